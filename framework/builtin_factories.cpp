@@ -1,0 +1,9 @@
+// The factories of the program's own classes, registered at manager start-up
+// in this order. Each subsystem adds its classes here.
+#include "framework/guids.h"
+#include "framework/interface_mng.h"
+#include "storage/buffer.h"
+
+void RegisterBuiltinFactories(IGInterfaceMng& manager) {
+  manager.RegisterFactory(vela_id::kBuffer, new VelaFactory<VelaBuffer>());
+}

@@ -1,0 +1,34 @@
+// Message boxes and the debugger output.
+//
+// Boxes are shown with SDL where a display exists. A run without a display,
+// or with VELA_NO_MESSAGE_BOX set, never blocks: the box is written to
+// standard error and answered with its default (OK).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace platform {
+
+enum class BoxKind { kOk, kOkCancel };
+enum class BoxAnswer { kOk, kCancel };
+
+// Title and text are CP932.
+BoxAnswer ShowMessageBox(std::string_view title, std::string_view text, BoxKind kind, bool owned);
+
+// The window that owns boxes shown "owned by the active window".
+void SetMessageBoxOwner(SDL_Window* window);
+
+// Writes CP932 text to the debugger output (standard error, converted).
+void DebugOutput(std::string_view text);
+
+// Test seams: replace the box or capture the output. Pass an empty function
+// to restore the default.
+using MessageBoxHook = std::function<BoxAnswer(std::string_view title, std::string_view text, BoxKind kind)>;
+void SetMessageBoxHook(MessageBoxHook hook);
+using DebugOutputHook = std::function<void(std::string_view text)>;
+void SetDebugOutputHook(DebugOutputHook hook);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/text_codec.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::string Convert(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out;
+  out.resize(text.size() * 4 + 16);
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  char* dst = out.data();
+  size_t out_left = out.size();
+  while (in_left > 0) {
+    if (iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      size_t used = static_cast<size_t>(dst - out.data());
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      out_left = out.size() - used;
+      continue;
+    }
+    // An invalid or truncated sequence: write '?' and skip one byte.
+    if (out_left == 0) continue;
+    *dst++ = '?';
+    --out_left;
+    ++in;
+    --in_left;
+  }
+  iconv_close(cd);
+  out.resize(static_cast<size_t>(dst - out.data()));
+  return out;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view text) { return Convert(text, "UTF-8", "CP932"); }
+std::string Utf8ToCp932(std::string_view text) { return Convert(text, "CP932", "UTF-8"); }
+
+std::string Cp932ToTerminal(std::string_view text) {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || !*codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) codeset = "UTF-8";
+  return Convert(text, codeset, "CP932");
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// Conversions between the program's code page (CP932) and the outside world.
+// The program keeps text as CP932 bytes; only the edges convert.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Invalid sequences come out as '?' rather than failing.
+std::string Cp932ToUtf8(std::string_view text);
+std::string Utf8ToCp932(std::string_view text);
+// To the terminal's character set (the locale's, UTF-8 when it has none).
+std::string Cp932ToTerminal(std::string_view text);
+
+}  // namespace platform
