@@ -1,0 +1,29 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+std::function<uint32_t()> g_source;
+}
+
+uint32_t NowMs() {
+  if (g_source) return g_source();
+  using namespace std::chrono;
+  auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(ms);
+}
+
+void SetClockSource(std::function<uint32_t()> source) { g_source = std::move(source); }
+
+void SleepMs(uint32_t ms) {
+  if (ms == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace platform
