@@ -1,0 +1,101 @@
+#include "platform/profile.h"
+
+#include <strings.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/atomic_file.h"
+
+namespace platform {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) return std::string();
+  size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// "[name]" gives name; anything else gives false.
+bool SectionHeader(const std::string& line, std::string* name) {
+  std::string trimmed = Trim(line);
+  if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return false;
+  *name = Trim(trimmed.substr(1, trimmed.size() - 2));
+  return true;
+}
+
+// "key=value" gives both; comments and other lines give false.
+bool KeyLine(const std::string& line, std::string* key, std::string* value) {
+  std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return false;
+  size_t equals = trimmed.find('=');
+  if (equals == std::string::npos) return false;
+  *key = Trim(trimmed.substr(0, equals));
+  *value = Trim(trimmed.substr(equals + 1));
+  return true;
+}
+
+}  // namespace
+
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key) {
+  std::string current, name, value;
+  bool inside = false;
+  for (const std::string& line : ReadLines(path)) {
+    if (SectionHeader(line, &current)) {
+      inside = SameName(current, section);
+      continue;
+    }
+    if (inside && KeyLine(line, &name, &value) && SameName(name, key)) return value;
+  }
+  return std::string();
+}
+
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value) {
+  std::vector<std::string> lines = ReadLines(path);
+  std::string current, name, old;
+  bool inside = false, written = false;
+  size_t section_end = std::string::npos;  // where a new key of the section goes
+  for (size_t i = 0; i < lines.size() && !written; ++i) {
+    if (SectionHeader(lines[i], &current)) {
+      inside = SameName(current, section);
+      if (inside) section_end = i + 1;
+      continue;
+    }
+    if (!inside) continue;
+    if (KeyLine(lines[i], &name, &old) && SameName(name, key)) {
+      lines[i] = name + "=" + value;
+      written = true;
+    } else if (!Trim(lines[i]).empty()) {
+      section_end = i + 1;
+    }
+  }
+  if (!written) {
+    if (section_end == std::string::npos) {
+      if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+      lines.push_back("[" + section + "]");
+      section_end = lines.size();
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(section_end), key + "=" + value);
+  }
+  std::ostringstream out;
+  for (const std::string& line : lines) out << line << "\r\n";
+  return WriteFileAtomically(path, out.str());
+}
+
+}  // namespace platform

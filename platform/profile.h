@@ -1,0 +1,17 @@
+// Profile (INI) files such as "config.cfg": "[section]" headers and
+// "key=value" lines. Sections and keys match without regard to case.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The value, or "" when the file, the section or the key is missing.
+std::string ReadProfileString(const std::string& path, const std::string& section, const std::string& key);
+
+// Sets one value, keeping the rest of the file; the file is replaced
+// atomically (a temporary file renamed over it). False on a write failure.
+bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
+                        const std::string& value);
+
+}  // namespace platform

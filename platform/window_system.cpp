@@ -1,0 +1,169 @@
+#include "platform/window_system.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/keys.h"
+#include "platform/text_codec.h"
+
+namespace platform {
+
+namespace {
+
+bool g_video = false;
+Uint32 g_user_event = 0;
+
+intptr_t PointOf(int x, int y) { return PackPoint(x, y); }
+
+// Turns one SDL event into a window message; false when it means nothing here.
+bool Translate(const SDL_Event& event, Message* out) {
+  *out = Message{};
+  auto window_of = [](Uint32 id) { return SDL_GetWindowFromID(id); };
+  switch (event.type) {
+    case SDL_QUIT:
+      out->id = kMsgQuit;
+      return true;
+    case SDL_WINDOWEVENT:
+      out->window = window_of(event.window.windowID);
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out->id = kMsgClose; return true;
+        case SDL_WINDOWEVENT_MOVED:
+          out->id = kMsgMove;
+          out->lparam = PointOf(event.window.data1, event.window.data2);
+          return true;
+        case SDL_WINDOWEVENT_MAXIMIZED: out->id = kMsgSize; out->wparam = kSizeMaximized; return true;
+        case SDL_WINDOWEVENT_MINIMIZED: out->id = kMsgSize; out->wparam = kSizeMinimized; return true;
+        case SDL_WINDOWEVENT_RESTORED: out->id = kMsgSize; out->wparam = kSizeRestored; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->id = kMsgActivateApp; out->wparam = 1; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->id = kMsgActivateApp; out->wparam = 0; return true;
+        case SDL_WINDOWEVENT_LEAVE: out->id = kMsgMouseLeave; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out->id = kMsgExpose; return true;
+        default: return false;
+      }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      out->window = window_of(event.key.windowID);
+      bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      bool down = event.type == SDL_KEYDOWN;
+      out->id = alt ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
+      out->wparam = VirtualKeyFromScancode(event.key.keysym.scancode);
+      out->lparam = event.key.repeat ? 1 : 0;
+      return out->wparam != 0;
+    }
+    case SDL_MOUSEMOTION:
+      out->window = window_of(event.motion.windowID);
+      out->id = kMsgMouseMove;
+      out->lparam = PointOf(event.motion.x, event.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out->window = window_of(event.button.windowID);
+      out->id = event.type == SDL_MOUSEBUTTONDOWN ? kMsgButtonDown : kMsgButtonUp;
+      out->wparam = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
+      out->lparam = PointOf(event.button.x, event.button.y);
+      return true;
+    case SDL_MOUSEWHEEL:
+      out->window = window_of(event.wheel.windowID);
+      out->id = kMsgWheel;
+      out->wparam = static_cast<uintptr_t>(static_cast<intptr_t>(event.wheel.y) * 120);
+      return true;
+    case SDL_TEXTINPUT:
+      out->window = window_of(event.text.windowID);
+      out->id = kMsgText;
+      out->text = Utf8ToCp932(event.text.text);
+      return true;
+    default:
+      if (g_user_event != 0 && event.type == g_user_event) {
+        out->window = static_cast<SDL_Window*>(event.user.data1);
+        out->id = static_cast<uint32_t>(event.user.code);
+        out->wparam = reinterpret_cast<uintptr_t>(event.user.data2);
+        out->lparam = 0;
+        return true;
+      }
+      return false;
+  }
+}
+
+}  // namespace
+
+bool InitVideo() {
+  if (g_video) return true;
+  // Closing the last window is a close request for the program to handle.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  g_user_event = SDL_RegisterEvents(1);
+  g_video = true;
+  return true;
+}
+
+void ShutdownVideo() {
+  if (!g_video) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  g_video = false;
+}
+
+NativeWindow CreateNativeWindow(const std::string& title_cp932, int32_t x, int32_t y, int32_t width, int32_t height,
+                                bool visible) {
+  if (!InitVideo()) return nullptr;
+  Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  std::string title = Cp932ToUtf8(title_cp932);
+  return SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+}
+
+void DestroyNativeWindow(NativeWindow window) {
+  if (window) SDL_DestroyWindow(window);
+}
+
+void GetScreenSize(int32_t* width, int32_t* height) {
+  SDL_DisplayMode mode{};
+  if (!g_video || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+    mode.w = 1024;
+    mode.h = 768;
+  }
+  if (width) *width = mode.w;
+  if (height) *height = mode.h;
+}
+
+bool WaitMessage(uint32_t timeout_ms) {
+  if (!g_video) {
+    SDL_Delay(timeout_ms);
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms)) == 1;
+}
+
+bool PeekMessage(Message* message) {
+  if (!g_video) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (Translate(event, message)) return true;
+  }
+  return false;
+}
+
+void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t) {
+  if (!g_video || g_user_event == 0) return;
+  SDL_Event event{};
+  event.type = g_user_event;
+  event.user.code = static_cast<Sint32>(id);
+  event.user.data1 = window;
+  event.user.data2 = reinterpret_cast<void*>(wparam);
+  SDL_PushEvent(&event);
+}
+
+bool IsForegroundWindow(NativeWindow window) {
+  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool IsAltDown() { return (SDL_GetModState() & KMOD_ALT) != 0; }
+
+bool IsHeadless() {
+  const char* driver = g_video ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!driver) return !(std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+  return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The window system: native windows, their messages and the message queue.
+//
+// SDL events are turned into window messages of our own, so that everything
+// above this layer handles a window the same way on every platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+using NativeWindow = SDL_Window*;
+
+enum MessageId : uint32_t {
+  kMsgNone = 0,
+  kMsgDestroy,         // the window is being destroyed
+  kMsgMove,            // lparam: x | y << 16 (outer top-left)
+  kMsgSize,            // wparam: kSizeRestored / kSizeMinimized / kSizeMaximized
+  kMsgClose,           // the user asks to close the window
+  kMsgActivateApp,     // wparam: 1 activated, 0 deactivated
+  kMsgKeyDown,         // wparam: virtual key
+  kMsgKeyUp,
+  kMsgSysKeyDown,      // a key pressed while Alt is held
+  kMsgSysKeyUp,
+  kMsgCommand,         // wparam: command number
+  kMsgSysCommand,      // wparam: kSysCmdMaximize, ...
+  kMsgQuit,            // the process is asked to end
+  kMsgMouseMove,       // lparam: x | y << 16 (client coordinates)
+  kMsgButtonDown,      // wparam: 1 left, 2 right, 3 middle; lparam as above
+  kMsgButtonUp,
+  kMsgWheel,           // wparam: delta in 120ths of a notch (signed)
+  kMsgMouseLeave,
+  kMsgExpose,          // the window content must be shown again
+  kMsgText,            // typed text (UTF-8 converted to CP932 by the receiver)
+};
+
+enum SizeKind : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+enum SysCommand : uintptr_t { kSysCmdMaximize = 0xF030 };
+
+struct Message {
+  NativeWindow window = nullptr;
+  uint32_t id = kMsgNone;
+  uintptr_t wparam = 0;
+  intptr_t lparam = 0;
+  std::string text;  // for kMsgText
+};
+
+inline intptr_t PackPoint(int32_t x, int32_t y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) | (static_cast<uint32_t>(y) & 0xFFFF) << 16);
+}
+inline int32_t PointX(intptr_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
+inline int32_t PointY(intptr_t packed) { return static_cast<int16_t>((packed >> 16) & 0xFFFF); }
+
+// Starts the video and event subsystems once; false when no display works.
+bool InitVideo();
+void ShutdownVideo();
+
+NativeWindow CreateNativeWindow(const std::string& title_cp932, int32_t x, int32_t y, int32_t width, int32_t height,
+                                bool visible);
+void DestroyNativeWindow(NativeWindow window);
+
+// Size of the desktop the window lives on.
+void GetScreenSize(int32_t* width, int32_t* height);
+
+// Waits until a message is queued or the time-out passes; true for a message.
+bool WaitMessage(uint32_t timeout_ms);
+// Takes the next queued message, if any.
+bool PeekMessage(Message* message);
+// Queues a message for a window (safe from any thread).
+void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t lparam);
+
+bool IsForegroundWindow(NativeWindow window);
+bool IsAltDown();
+// True when the program runs without a real display (dummy or offscreen).
+bool IsHeadless();
+
+}  // namespace platform
