@@ -3,7 +3,9 @@
 #include "framework/guids.h"
 #include "framework/interface_mng.h"
 #include "storage/buffer.h"
+#include "storage/cdb_node.h"
 
 void RegisterBuiltinFactories(IGInterfaceMng& manager) {
   manager.RegisterFactory(vela_id::kBuffer, new VelaFactory<VelaBuffer>());
+  manager.RegisterFactory(vela_id::kCDBNodeClass, new VelaFactory<VelaCDBNode>());
 }

@@ -106,6 +106,8 @@ class VelaCDBTable {
 template <class Interface, int32_t kType>
 class VelaCDBDataImpl : public VelaTracked<Interface> {
  public:
+  static constexpr int32_t kTypeCode = kType;
+
   const char* GetName() override { return name_.c_str(); }
   VelaResult SetName(std::string_view name) override {
     if (!VelaCDBCheckName(name)) return E_FAIL;

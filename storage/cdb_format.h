@@ -1,0 +1,35 @@
+// The "CDBD" stored form of a CDB subtree and its readable text dump.
+//
+// Form: a 16-byte header ("CDBD", entry count, index size, data size), one
+// 24-byte entry per node and value in pre-order (name offset, reserved,
+// parent index, type, data offset, data size), the name area (NUL-ended
+// names) and the data area. All integers are 32-bit little-endian.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "storage/stream.h"
+
+class VelaCDBNode;
+
+inline constexpr uint32_t kCDBHeaderSize = 16;
+inline constexpr uint32_t kCDBEntrySize = 24;
+
+// Appends the stored form of the subtree rooted at root to *form. False when
+// the form would not fit 32-bit sizes.
+bool VelaCDBEncode(VelaCDBNode& root, std::vector<uint8_t>* form);
+
+// Rebuilds the form found at the start of bytes beneath target, which must be
+// empty. Returns the length of the form (16 + index size + data size), or 0
+// when the form is malformed; target may then hold part of it.
+uint32_t VelaCDBDecode(const uint8_t* bytes, size_t size, VelaCDBNode* target);
+
+// As VelaCDBDecode, for the form at the stream's position; on success the
+// stream is left at the end of the form.
+uint32_t VelaCDBDecodeStream(IGStream& stream, VelaCDBNode* target);
+
+// Writes the text form of node and its subtree: one Write per node, values
+// and children in ascending byte order of their names; depth 0 counts as 1.
+void VelaCDBDump(VelaCDBNode& node, IGStream& stream, int32_t depth);
