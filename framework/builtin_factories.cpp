@@ -2,10 +2,12 @@
 // in this order. Each subsystem adds its classes here.
 #include "framework/guids.h"
 #include "framework/interface_mng.h"
+#include "framework/window.h"
 #include "storage/buffer.h"
 #include "storage/cdb_node.h"
 
 void RegisterBuiltinFactories(IGInterfaceMng& manager) {
   manager.RegisterFactory(vela_id::kBuffer, new VelaFactory<VelaBuffer>());
+  manager.RegisterFactory(vela_id::kWindowClass, new VelaFactory<VelaWindow>());
   manager.RegisterFactory(vela_id::kCDBNodeClass, new VelaFactory<VelaCDBNode>());
 }

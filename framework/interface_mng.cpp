@@ -74,7 +74,8 @@ VelaResult VelaInterfaceMngClass::LoadModules(const char* pattern) {
 // ---- tables --------------------------------------------------------------
 
 VelaResult VelaInterfaceMngClass::RegisterFactory(const VelaGUID& clsid, IGFactory* factory) {
-  if (factories_.count(clsid) == 0 && factory) factories_.emplace(clsid, ref_ptr<IGFactory>(factory));
+  ref_ptr<IGFactory> held(factory);  // a factory not kept is released here
+  if (factory && factories_.count(clsid) == 0) factories_.emplace(clsid, held);
   return S_OK;
 }
 
