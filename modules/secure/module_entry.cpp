@@ -1,0 +1,9 @@
+// The entry point the interface manager calls when it loads the module.
+#include "framework/guids.h"
+#include "framework/interface_mng.h"
+#include "modules/secure/secure_mng.h"
+
+extern "C" VelaResult VelaInterfaceInitProc(IGInterfaceMng* manager) {
+  if (!manager) return E_FAIL;
+  return manager->RegisterFactory(vela_id::kSecureMng, new VelaFactory<VelaSecureMng>());
+}
