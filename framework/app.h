@@ -9,6 +9,7 @@
 #include "framework/ref_ptr.h"
 #include "framework/unknown.h"
 #include "framework/vela_data.h"
+#include "framework/vela_types.h"
 #include "framework/window.h"
 
 class IGCounter;
@@ -153,6 +154,12 @@ class VelaAppManager final : public VelaTracked<IGAppManager> {
  private:
   ref_ptr<IGApp> app_;
 };
+
+bool ProcessorHasSse();
+// "graph_sse.dll" when SSE may be used and the processor has it.
+const char* GraphicsModuleName(bool use_sse, bool processor_has_sse);
+// Keeps a window of the given size on the screen, left and top edges first.
+VelaPoint ClampWindowPos(VelaPoint pos, VelaSize window, VelaSize screen);
 
 IGApp* CurrentApp();
 // Step of the current application (nothing without one).

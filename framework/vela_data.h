@@ -46,6 +46,7 @@ class VelaString : public VelaData {
   VelaString() = default;
   VelaString(std::string_view text) { Set(text); }
   VelaString(const char* text) { Set(text ? std::string_view(text) : std::string_view()); }
+  VelaString(const std::string& text) { Set(text); }
 
   void Set(std::string_view text);
   void SetStringLength(size_t n);

@@ -1,0 +1,152 @@
+#include "display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "frame_renderer.h"
+#include "framework/draw_target.h"
+#include "framework/guids.h"
+#include "framework/interface_mng.h"
+#include "framework/output.h"
+#include "framework/picture.h"
+#include "framework/root_job.h"
+
+VelaDisplay::~VelaDisplay() { CloseScreen(); }
+
+VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_t depth, bool fullscreen,
+                             int32_t surface_width, int32_t surface_height, int32_t) {
+  window_ = static_cast<SDL_Window*>(window);
+  width_ = width;
+  height_ = height;
+  depth_ = depth;
+  screen_rect_ = VelaRect{0, 0, width, height};
+
+  root_job_ = VelaCreate<IGRootJob>(vela_id::kRootJobClass);
+  if (!root_job_) return E_FAIL;
+  VelaRendererSetup setup{surface_width, surface_height};
+  if (Failed(root_job_->Init(&setup))) return E_FAIL;
+
+  if (window_ && !OpenScreen()) return E_FAIL;
+  if (fullscreen) ChangeMode(width, height, depth, true);
+  return S_OK;
+}
+
+bool VelaDisplay::OpenScreen() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
+    return false;
+  }
+  // The game's screen keeps its size; a larger window or a full screen
+  // scales it with bars around.
+  SDL_RenderSetLogicalSize(renderer_, width_, height_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+  if (!texture_) {
+    ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
+    return false;
+  }
+  SDL_AddEventWatch(&VelaDisplay::WatchEvents, this);
+  whole_screen_due_ = true;
+  return true;
+}
+
+void VelaDisplay::CloseScreen() {
+  if (renderer_) SDL_DelEventWatch(&VelaDisplay::WatchEvents, this);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+// Runs on the thread that queues events: only sets a flag.
+int VelaDisplay::WatchEvents(void* self, SDL_Event* event) {
+  auto* display = static_cast<VelaDisplay*>(self);
+  if (event->type != SDL_WINDOWEVENT || SDL_GetWindowFromID(event->window.windowID) != display->window_) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+      display->whole_screen_due_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void VelaDisplay::Shutdown() { CloseScreen(); }
+
+VelaResult VelaDisplay::ChangeMode(int32_t width, int32_t height, int32_t depth, bool fullscreen) {
+  (void)width;
+  (void)height;
+  depth_ = depth;
+  if (window_ && fullscreen != fullscreen_) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      ShowSystemError("VelaDisplay::ChangeMode %s", SDL_GetError());
+      return E_FAIL;
+    }
+  }
+  fullscreen_ = fullscreen;
+  whole_screen_due_ = true;
+  return S_OK;
+}
+
+void VelaDisplay::GetMode(int32_t* width, int32_t* height, int32_t* depth, bool* fullscreen) {
+  if (width) *width = width_;
+  if (height) *height = height_;
+  if (depth) *depth = depth_;
+  if (fullscreen) *fullscreen = fullscreen_;
+}
+
+void VelaDisplay::SetScreenRect(const VelaRect& rect) {
+  if (rect == screen_rect_) return;
+  screen_rect_ = rect;
+  whole_screen_due_ = true;
+}
+
+IGFrameRenderer* VelaDisplay::GetRenderer() { return root_job_ ? root_job_->GetRenderer() : nullptr; }
+
+void VelaDisplay::Update(int32_t present) {
+  if (!root_job_) return;
+  root_job_->Frame();
+  if (present && renderer_) Present();
+}
+
+// Uploads the changed rectangles (or everything after an expose or a mode
+// change) and shows the window; a frame that changed nothing shows nothing.
+void VelaDisplay::Present() {
+  IGFrameRenderer* renderer = GetRenderer();
+  IGBg* surface = renderer ? renderer->GetSurface() : nullptr;
+  IGMultiRects* update = root_job_->GetUpdateRects();
+  if (!surface || !update) return;
+  bool whole = whole_screen_due_.exchange(false);
+  int32_t count = update->GetCount();
+  if (!whole && count == 0) return;
+
+  const uint8_t* pixels = reinterpret_cast<const uint8_t*>(surface->GetPixels());
+  int32_t pitch = surface->GetPitch();
+  VelaRect bounds{0, 0, std::min(surface->GetWidth(), width_), std::min(surface->GetHeight(), height_)};
+  auto upload = [&](const VelaRect& r) {
+    VelaRect c{std::max(r.left, bounds.left), std::max(r.top, bounds.top), std::min(r.right, bounds.right),
+               std::min(r.bottom, bounds.bottom)};
+    if (c.IsEmpty()) return;
+    SDL_Rect area{c.left, c.top, c.Width(), c.Height()};
+    SDL_UpdateTexture(texture_, &area, pixels + static_cast<size_t>(c.top) * pitch + c.left * 4, pitch);
+  };
+  if (whole) {
+    upload(bounds);
+  } else {
+    const VelaRect* rects = update->GetRects();
+    for (int32_t i = 0; i < count; ++i) upload(rects[i]);
+  }
+
+  SDL_Rect target{screen_rect_.left, screen_rect_.top, screen_rect_.Width(), screen_rect_.Height()};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+}

@@ -1,0 +1,50 @@
+// The display: shows the frame renderer's surface in the game window with
+// SDL, uploading only the rectangles a frame changed.
+#pragma once
+
+#include <atomic>
+
+#include "framework/display.h"
+#include "framework/ref_ptr.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+class VelaDisplay final : public VelaTracked<IGDisplay> {
+ public:
+  ~VelaDisplay() override;
+
+  VelaResult Init(void* window, int32_t width, int32_t height, int32_t depth, bool fullscreen,
+                  int32_t surface_width, int32_t surface_height, int32_t surface_depth) override;
+  void Shutdown() override;
+  VelaResult ChangeMode(int32_t width, int32_t height, int32_t depth, bool fullscreen) override;
+  void GetMode(int32_t* width, int32_t* height, int32_t* depth, bool* fullscreen) override;
+  void SetScreenRect(const VelaRect& rect) override;
+  void Update(int32_t present) override;
+  IGRootJob* GetRootJob() override { return root_job_.get(); }
+  IGFrameRenderer* GetRenderer() override;
+  IGTransition* GetTransition() override { return nullptr; }
+
+  // How many times the window was presented (tests and measurements).
+  int64_t PresentCount() const { return presents_; }
+
+ private:
+  bool OpenScreen();
+  void CloseScreen();
+  void Present();
+  static int WatchEvents(void* self, SDL_Event* event);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  ref_ptr<IGRootJob> root_job_;
+  int32_t width_ = 800;
+  int32_t height_ = 600;
+  int32_t depth_ = 32;
+  bool fullscreen_ = false;
+  VelaRect screen_rect_{0, 0, 800, 600};
+  std::atomic<bool> whole_screen_due_{true};  // the window must be shown again in full
+  int64_t presents_ = 0;
+};
