@@ -1,7 +1,9 @@
 // The factories of the program's own classes, registered at manager start-up
 // in this order. Each subsystem adds its classes here.
+#include "framework/counter.h"
 #include "framework/guids.h"
 #include "framework/interface_mng.h"
+#include "framework/vela_root_job.h"
 #include "framework/window.h"
 #include "storage/buffer.h"
 #include "storage/cdb_node.h"
@@ -9,5 +11,7 @@
 void RegisterBuiltinFactories(IGInterfaceMng& manager) {
   manager.RegisterFactory(vela_id::kBuffer, new VelaFactory<VelaBuffer>());
   manager.RegisterFactory(vela_id::kWindowClass, new VelaFactory<VelaWindow>());
+  manager.RegisterFactory(vela_id::kCounterClass, new VelaFactory<VelaCounter>());
+  manager.RegisterFactory(vela_id::kRootJobClass, new VelaFactory<VelaRootJob>());
   manager.RegisterFactory(vela_id::kCDBNodeClass, new VelaFactory<VelaCDBNode>());
 }
