@@ -1,0 +1,129 @@
+// The platform layer's small pieces: profile files, module names, text
+// conversion and the instance lock.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/instance_lock.h"
+#include "platform/library.h"
+#include "platform/profile.h"
+#include "platform/text_codec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vela_platform_XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ProfileFile, ReadsKeysWithoutRegardToCaseAndKeepsTheRestWhenWriting) {
+  TempFolder folder;
+  std::string path = folder.File("config.cfg");
+  std::ofstream(path) << "; comment\r\n[System]\r\nModule = ./mods/ \r\n\r\n[setting]\r\nscreen=full32\r\n";
+  EXPECT_EQ(platform::ReadProfileString(path, "system", "module"), "./mods/");
+  EXPECT_EQ(platform::ReadProfileString(path, "SETTING", "Screen"), "full32");
+  EXPECT_EQ(platform::ReadProfileString(path, "setting", "pos"), "");
+  EXPECT_EQ(platform::ReadProfileString(folder.File("missing.cfg"), "setting", "screen"), "");
+
+  ASSERT_TRUE(platform::WriteProfileString(path, "setting", "pos", "10,20"));
+  ASSERT_TRUE(platform::WriteProfileString(path, "setting", "SCREEN", "window"));
+  ASSERT_TRUE(platform::WriteProfileString(path, "cpu", "use_sse", "false"));
+  EXPECT_EQ(platform::ReadProfileString(path, "setting", "pos"), "10,20");
+  EXPECT_EQ(platform::ReadProfileString(path, "setting", "screen"), "window");
+  EXPECT_EQ(platform::ReadProfileString(path, "system", "module"), "./mods/");
+  EXPECT_EQ(platform::ReadProfileString(path, "cpu", "use_sse"), "false");
+  std::string text = ReadFile(path);
+  EXPECT_NE(text.find("; comment"), std::string::npos);
+  // The new key goes into its section, before the next one.
+  EXPECT_LT(text.find("pos=10,20"), text.find("[cpu]"));
+}
+
+TEST(ProfileFile, WriteCreatesTheFileAndFailsCleanlyInAMissingFolder) {
+  TempFolder folder;
+  std::string path = folder.File("new.cfg");
+  ASSERT_TRUE(platform::WriteProfileString(path, "setting", "screen", "window"));
+  EXPECT_EQ(ReadFile(path), "[setting]\r\nscreen=window\r\n");
+  EXPECT_FALSE(platform::WriteProfileString(folder.File("no/such/dir.cfg"), "a", "b", "c"));
+}
+
+TEST(AtomicFile, ReplacesWholeFilesAndLeavesNoTemporaries) {
+  TempFolder folder;
+  std::string path = folder.File("data.bin");
+  ASSERT_TRUE(platform::WriteFileAtomically(path, "first"));
+  ASSERT_TRUE(platform::WriteFileAtomically(path, std::string("sec\0nd", 6)));
+  EXPECT_EQ(ReadFile(path), std::string("sec\0nd", 6));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path())) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(ModuleNames, WindowsNamesMapToSharedLibraries) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {Case{"./module/graph_sse.dll", "./module/graph_sse.so"},
+                        Case{".\\module\\secure.DLL", "./module/secure.so"}, Case{"module/*.dll", "module/*.so"},
+                        Case{"lib/other.so", "lib/other.so"}}) {
+    EXPECT_EQ(platform::MapLibraryName(c.in), c.out) << c.in;
+  }
+}
+
+TEST(ModuleNames, FindsMatchesInNameOrder) {
+  TempFolder folder;
+  for (const char* name : {"b_mod.so", "a_mod.so", "other.txt"}) std::ofstream(folder.File(name)) << "x";
+  auto found = platform::FindModuleFiles(folder.Path() + "/*_mod.dll");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], folder.Path() + "/a_mod.so");
+  EXPECT_EQ(found[1], folder.Path() + "/b_mod.so");
+  EXPECT_TRUE(platform::FindModuleFiles(folder.Path() + "/none_*.dll").empty());
+}
+
+TEST(TextCodec, ConvertsShiftJisAtTheEdges) {
+  const std::string sjis = "\x95\x5c\x8e\xa6";  // "表示": the first trail byte is a backslash
+  EXPECT_EQ(platform::Cp932ToUtf8(sjis), "\xe8\xa1\xa8\xe7\xa4\xba");
+  EXPECT_EQ(platform::Utf8ToCp932("\xe8\xa1\xa8\xe7\xa4\xba"), sjis);
+  EXPECT_EQ(platform::Cp932ToUtf8("ok\x81"), "ok?");  // a cut character
+  // Literals of the program are compiled to CP932.
+  EXPECT_EQ(std::string("表示"), sjis);
+}
+
+TEST(InstanceLockTest, OnlyOneHolderAtATime) {
+  TempFolder folder;
+  setenv("VELA_LOCK_DIR", folder.Path().c_str(), 1);
+  {
+    platform::InstanceLock first, second;
+    EXPECT_TRUE(first.Acquire("TEST_APP"));
+    EXPECT_FALSE(second.Acquire("TEST_APP"));
+    EXPECT_TRUE(second.Acquire("OTHER_APP"));
+    first.ReleaseLock();
+    platform::InstanceLock third;
+    EXPECT_TRUE(third.Acquire("TEST_APP"));
+  }
+  unsetenv("VELA_LOCK_DIR");
+}
+
+}  // namespace
