@@ -3,6 +3,7 @@
 #include "framework/counter.h"
 #include "framework/guids.h"
 #include "framework/interface_mng.h"
+#include "scenario/scenario.h"
 #include "framework/vela_root_job.h"
 #include "framework/window.h"
 #include "storage/buffer.h"
@@ -14,4 +15,5 @@ void RegisterBuiltinFactories(IGInterfaceMng& manager) {
   manager.RegisterFactory(vela_id::kCounterClass, new VelaFactory<VelaCounter>());
   manager.RegisterFactory(vela_id::kRootJobClass, new VelaFactory<VelaRootJob>());
   manager.RegisterFactory(vela_id::kCDBNodeClass, new VelaFactory<VelaCDBNode>());
+  manager.RegisterFactory(vela_id::kScenarioClass, new VelaFactory<VelaScenario>());
 }
