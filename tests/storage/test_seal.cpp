@@ -181,11 +181,11 @@ TEST(SealStreamDamage, CutBlocksAreRejected) {
 TEST(SealStreamDamage, SizesTheDataCannotHoldAreRejected) {
   Bytes sealed = kSealedAbc;  // four encoded bytes hold at most 33 decoded ones
   for (uint32_t size : {34u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
-    // The size's bytes 0 to 3 sit at 9, 12, 4 and 15 once permuted.
+    // The size's bytes 0 to 3 sit at 9, 4, 11 and 6 once permuted.
     sealed[9] = static_cast<uint8_t>(size);
-    sealed[12] = static_cast<uint8_t>(size >> 8);
-    sealed[4] = static_cast<uint8_t>(size >> 16);
-    sealed[15] = static_cast<uint8_t>(size >> 24);
+    sealed[4] = static_cast<uint8_t>(size >> 8);
+    sealed[11] = static_cast<uint8_t>(size >> 16);
+    sealed[6] = static_cast<uint8_t>(size >> 24);
     ExpectRejected(sealed, "size " + std::to_string(size));
   }
 }
