@@ -92,13 +92,19 @@ void VelaRootJob::UpdatePhase() {
 }
 
 void VelaRootJob::UpdateLayer(const Layer& layer) {
+  // Siblings follow each other in the list: the last parent found as a
+  // sprite is remembered.
+  IGJob* last_parent = nullptr;
+  IGSprite* last_parent_sprite = nullptr;
   for (size_t i = layer.first; i <= layer.last; ++i) {
     const SpriteEntry& entry = sprites_[i];
-    const SpriteState* parent_state = nullptr;
     IGJob* parent = entry.sprite->GetParent();
-    if (parent && (parent->GetKind() & kJobHasState)) {
-      if (IGSprite* parent_sprite = dynamic_cast<IGSprite*>(parent)) parent_state = parent_sprite->GetState();
+    if (parent != last_parent) {
+      last_parent = parent;
+      bool has_state = parent && (parent->GetKind() & kJobHasState);
+      last_parent_sprite = has_state ? dynamic_cast<IGSprite*>(parent) : nullptr;
     }
+    const SpriteState* parent_state = last_parent_sprite ? last_parent_sprite->GetState() : nullptr;
     bool changed = entry.sprite->UpdateState(parent_state, layer.target.get());
     if (changed && (entry.kind & kJobDrawn)) MarkDirty(entry.sprite);
   }
