@@ -247,6 +247,7 @@ TEST(ErrorFunctions, NothingIsShownWithoutAManager) {
 }
 
 TEST(ErrorFunctionsDeathTest, FatalErrorEndsTheProcessWithMinusOne) {
+  CapturedOutput output;  // no box to click away
   EXPECT_EXIT(ShowFatalError("stop"), ::testing::ExitedWithCode(255), "");
   EXPECT_EXIT(
       {
