@@ -49,13 +49,16 @@ VelaResult VelaArchive2Creator::AddStream(std::string_view path, IGStream* sourc
   uint32_t position = source->Tell();
   uint32_t total = source->GetSize();
   uint32_t size = total > position ? total - position : 0;
-  if (next_offset_ + size > kMaxArchiveSize) return E_FAIL;
+  if (start_ + next_offset_ + size > kMaxArchiveSize) return E_FAIL;
 
   VelaArchiveRecord record;
   record.offset = static_cast<uint32_t>(next_offset_);
   record.size = size;
   if (size > 0) {
     if (Failed(MakeKeys(&record.keys))) return E_FAIL;
+    // Entries go one after another from where the last whole one ended: the
+    // bytes of an entry that failed half-way are overwritten.
+    output_->Seek(static_cast<uint32_t>(start_ + next_offset_));
     VelaResult written = WriteChunks(source, size, record.keys);
     source->Seek(position);
     if (Failed(written)) return E_FAIL;
@@ -79,10 +82,10 @@ VelaResult VelaArchive2Creator::Finish() {
     if (!VelaArchiveApplyCipher(cipher.get(), true, &directory)) return E_FAIL;
   }
 
-  uint32_t here = output_->Tell();
-  if (here < start_ || uint64_t{here - start_} + directory->GetSize() > kMaxArchiveSize) return E_FAIL;
-  header_.directory_offset = here - start_;
+  if (start_ + next_offset_ + directory->GetSize() > kMaxArchiveSize) return E_FAIL;
+  header_.directory_offset = static_cast<uint32_t>(next_offset_);
   header_.directory_size = directory->GetSize();
+  output_->Seek(static_cast<uint32_t>(start_ + next_offset_));
   if (Failed(WriteBuffer(directory.get()))) return E_FAIL;
   uint32_t end = output_->Tell();
 
