@@ -261,7 +261,6 @@ void VelaJobBase::EraseChild(VelaJobChildren::iterator it) {
 VelaJobEnum* VelaJobBase::StartEnum(bool reverse) {
   VelaJobEnum* handle = spare_used_ ? new VelaJobEnum() : &spare_;
   if (handle == &spare_) spare_used_ = true;
-  handle->owner = this;
   handle->reverse = reverse;
   handle->done = children_.empty();
   handle->next = reverse && !handle->done ? std::prev(children_.end()) : children_.begin();

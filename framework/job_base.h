@@ -11,14 +11,12 @@
 #include "framework/job.h"
 #include "framework/ref_ptr.h"
 
-class VelaJobBase;
-
 // Children by priority; equal priorities keep their insertion order.
 using VelaJobChildren = std::multimap<int32_t, IGJob*>;
 
-// An enumeration handle over the children of one job.
+// An enumeration handle over the children of one job; only the job that
+// opened it accepts it.
 struct VelaJobEnum {
-  const VelaJobBase* owner = nullptr;
   bool reverse = false;
   bool done = false;
   VelaJobChildren::iterator next;
