@@ -1,0 +1,137 @@
+#include "text_performer.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/text_codec.h"
+#include "scenario/cdb_access.h"
+#include "scenario/scenario.h"
+#include "scenario/text_format.h"
+
+using namespace vela_cdb;
+
+namespace {
+
+// A page flag whose first word is p or pause keeps the message open.
+bool EndsMessage(const std::string& pageflag) {
+  std::string first = pageflag.substr(0, pageflag.find(','));
+  for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return first != "p" && first != "pause";
+}
+
+// Children of a node sorted by number (CDB enumeration has no order).
+std::map<int, IGCDBNode*> NumberedChildren(IGCDBNode* node) {
+  std::map<int, IGCDBNode*> children;
+  if (!node) return children;
+  VelaCDBChildEnum* cursor = node->BeginChildren();
+  while (IGCDBNode* child = node->NextChild(cursor)) children[std::atoi(child->GetName())] = child;
+  node->EndChildren(cursor);
+  return children;
+}
+
+}  // namespace
+
+void VelaTextPerformer::Print(const std::string& text) {
+  std::fputs(platform::Cp932ToTerminal(text).c_str(), out_);
+  std::fputc('\n', out_);
+}
+
+int VelaTextPerformer::PerformPage() {
+  IGCDBNode* page = engine_->GetPage();
+  const ExecFrame* frame = engine_->CurrentFrame();
+  Print(VelaFormat("--- page %s line %d (%s)", frame && frame->file ? frame->file->name.c_str() : "memory",
+                   ReadLong(page, "exec_ptr/lineno"), ReadString(page, "exec_ptr/label").c_str()));
+  PrintPictures(page);
+  PrintStands(page);
+  Print(VelaFormat("music %d volume %d from %d", ReadLong(page, "music/no"), ReadLong(page, "music/volume"),
+                   ReadLong(page, "music/from")));
+  const struct {
+    const char* path;
+    const char* title;
+  } texts[] = {{"text/voice", "voice"},     {"text/true_name", "true name"}, {"text/name", "name"},
+               {"text/text", "text"},       {"text/comment", "comment"},
+               {"page_setting/page_skip/pageflag", "pageflag"}};
+  for (const auto& text : texts) {
+    std::string value = ReadString(page, text.path);
+    if (!value.empty()) Print(std::string(text.title) + " " + value);
+  }
+  if (ReadLong(page, "page_setting/page_skip/readflag")) Print("read before");
+  PrintEffects(page);
+  std::string text = ReadString(page, "text/text");
+  if (!text.empty()) engine_->AddHistoryPage(page, EndsMessage(ReadString(page, "page_setting/page_skip/pageflag")));
+  return 1;
+}
+
+void VelaTextPerformer::PrintPictures(IGCDBNode* page) {
+  std::string line = VelaFormat("bg %d", ReadLong(page, "plane/bg/no"));
+  if (int cg = ReadLong(page, "plane/cg/no")) line += VelaFormat(" cg %d", cg);
+  std::string overlap = ReadString(page, "plane/overlap/name");
+  if (!overlap.empty()) line += " ov " + overlap;
+  if (ReadLong(page, "page_setting/window/hide")) line += " window hidden";
+  Print(line);
+}
+
+void VelaTextPerformer::PrintStands(IGCDBNode* page) {
+  for (const auto& [slot, node] : NumberedChildren(page->FindNode("plane/stand"))) {
+    std::string name = ReadString(node, "name");
+    if (name.empty()) continue;
+    Print(VelaFormat("stand %d %s cloth %s face %d", slot, name.c_str(), ReadString(node, "cloth").c_str(),
+                     ReadLong(node, "face")));
+  }
+}
+
+void VelaTextPerformer::PrintEffects(IGCDBNode* page) {
+  for (const auto& [index, line] : NumberedChildren(page->FindNode("effect/line"))) {
+    std::string text = "effect " + ReadString(line, "command");
+    std::map<std::string, std::string> params;
+    if (IGCDBNode* node = line->FindNode("param")) {
+      VelaCDBDataEnum* cursor = node->BeginData();
+      while (IGCDBData* data = node->NextData(cursor))
+        if (data->GetType() == kCDBTypeString)
+          params[data->GetName()] = static_cast<IGCDBDataString*>(data)->Get();
+      node->EndData(cursor);
+    }
+    for (const auto& [key, value] : params) text += " " + key + "=" + value;
+    Print(text);
+  }
+}
+
+int VelaTextPerformer::RunMenu(IGCDBNode* menu) {
+  Print("--- menu " + ReadString(menu, "menu_info/title"));
+  auto* order = static_cast<IGCDBDataLongArray*>(menu->FindData("menu_info/order"));
+  std::vector<int> ids;
+  for (int i = 0; order && i < order->GetCount(); ++i) ids.push_back(order->GetAt(i));
+  int first_shown = -1;
+  for (int id : ids) {
+    std::string base = VelaFormat("menu_item/%d/", id);
+    int show = ReadLong(menu, base + "show");
+    Print(VelaFormat("item %d %s -> %s show %d%s", id, ReadString(menu, base + "text").c_str(),
+                     ReadString(menu, base + "jump").c_str(), show,
+                     ReadLong(menu, base + "jumpflag") ? " read" : ""));
+    if (show == 1 && first_shown < 0) first_shown = id;
+  }
+  int chosen = first_shown;
+  if (!choices_.empty()) {
+    chosen = choices_.front();
+    choices_.pop_front();
+  }
+  if (chosen < 0 && !ids.empty()) chosen = ids.front();
+  Print(VelaFormat("choose %d", chosen));
+  WriteLong(menu, "result/id", chosen);
+  return 1;
+}
+
+int VelaTextPerformer::SpecialCommand(IGCDBNode* page) {
+  std::string text = "command " + ReadString(page, "sequence/command");
+  if (auto* params = static_cast<IGCDBDataStringArray*>(page->FindData("sequence/param")))
+    for (int i = 0; i < params->GetCount(); ++i) text += std::string(i ? ", " : " ") + params->GetAt(i);
+  Print(text);
+  return 1;
+}
+
+void VelaTextPerformer::ShowHistory(IGCDBNode* history) {
+  int count = ReadLong(history, "info/num");
+  Print(VelaFormat("--- history %d", count));
+  for (int i = 0; i < count; ++i)
+    Print(VelaFormat("%d %s", i, ReadString(history, VelaFormat("history/%d/text/text", i)).c_str()));
+}
