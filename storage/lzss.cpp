@@ -111,7 +111,7 @@ namespace {
 // output when full; counts only when there is no output.
 class GroupWriter {
  public:
-  GroupWriter(uint8_t* destination, uint32_t capacity) : destination_(destination), capacity_(capacity) {}
+  GroupWriter(uint8_t* destination, uint64_t capacity) : destination_(destination), capacity_(capacity) {}
 
   bool Literal(uint8_t byte) {
     group_[0] |= mask_;
@@ -132,8 +132,7 @@ class GroupWriter {
     return mask_ != 0 || Flush();
   }
   bool Flush() {
-    uint64_t limit = destination_ ? capacity_ : kMaxOutput;
-    if (written_ + used_ > limit) return false;
+    if (written_ + used_ > capacity_) return false;
     if (destination_) std::memcpy(destination_ + written_, group_, used_);
     written_ += used_;
     group_[0] = 0;
@@ -159,6 +158,15 @@ VelaLZSS::~VelaLZSS() = default;
 
 int VelaLZSS::Encode(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint32_t capacity,
                      uint32_t* encoded_size) {
+  return EncodeUpTo(source, source_size, destination, destination ? capacity : 0, encoded_size);
+}
+
+int VelaLZSS::MeasureEncoded(const uint8_t* source, uint32_t source_size, uint32_t* encoded_size) {
+  return EncodeUpTo(source, source_size, nullptr, kMaxOutput, encoded_size);
+}
+
+int VelaLZSS::EncodeUpTo(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint64_t capacity,
+                         uint32_t* encoded_size) {
   if (encoded_size) *encoded_size = 0;
   if (!source || source_size == 0) return kFailure;
   if (!encoder_) encoder_ = std::make_unique<EncoderState>();
@@ -291,7 +299,13 @@ int VelaLZSS::Decode(const uint8_t* source, uint32_t source_size, std::vector<ui
 
 int VelaLZSS::DecodeAll(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint32_t capacity,
                         uint32_t* decoded_size) {
-  DecodeRun run = Run(source, source_size, destination, destination ? capacity : kMaxOutput, false);
+  DecodeRun run = Run(source, source_size, destination, destination ? capacity : 0, false);
+  if (decoded_size) *decoded_size = static_cast<uint32_t>(run.produced);
+  return run.overflow ? kFailure : kSuccess;
+}
+
+int VelaLZSS::MeasureDecoded(const uint8_t* source, uint32_t source_size, uint32_t* decoded_size) {
+  DecodeRun run = Run(source, source_size, nullptr, kMaxOutput, false);
   if (decoded_size) *decoded_size = static_cast<uint32_t>(run.produced);
   return run.overflow ? kFailure : kSuccess;
 }
@@ -309,7 +323,7 @@ ref_ptr<IGBuffer> NewBuffer(uint32_t size) {
 ref_ptr<IGBuffer> CompressToBuffer(const uint8_t* bytes, uint32_t size) {
   VelaLZSS coder;
   uint32_t encoded_size = 0;
-  if (coder.Encode(bytes, size, nullptr, 0, &encoded_size) != VelaLZSS::kSuccess) return nullptr;
+  if (coder.MeasureEncoded(bytes, size, &encoded_size) != VelaLZSS::kSuccess) return nullptr;
   ref_ptr<IGBuffer> buffer = NewBuffer(encoded_size);
   if (!buffer) return nullptr;
   uint32_t written = 0;
@@ -323,7 +337,7 @@ ref_ptr<IGBuffer> DecompressToBuffer(const uint8_t* encoded, uint32_t encoded_si
   if (!encoded && encoded_size > 0) return nullptr;
   VelaLZSS coder;
   if (decoded_size == 0 &&
-      coder.DecodeAll(encoded, encoded_size, nullptr, 0, &decoded_size) != VelaLZSS::kSuccess)
+      coder.MeasureDecoded(encoded, encoded_size, &decoded_size) != VelaLZSS::kSuccess)
     return nullptr;
   if (decoded_size > VelaLZSS::MaxDecodedSize(encoded_size)) return nullptr;
   ref_ptr<IGBuffer> buffer = NewBuffer(decoded_size);

@@ -35,11 +35,12 @@ class VelaLZSS {
   // (a flag and eight matches) yields at most 144.
   static uint64_t MaxDecodedSize(uint32_t encoded_size) { return uint64_t{encoded_size} * 144 / 17; }
 
-  // Encodes source_size bytes into destination, which holds capacity bytes; a
-  // null destination only measures (a dry run). Fails on an empty source or
-  // when the encoding does not fit.
+  // Encodes source_size bytes into destination, which holds capacity bytes.
+  // Fails on an empty source or when the encoding does not fit.
   int Encode(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint32_t capacity,
              uint32_t* encoded_size);
+  // The size Encode would produce, by a dry run of the encoder.
+  int MeasureEncoded(const uint8_t* source, uint32_t source_size, uint32_t* encoded_size);
   // The allocating form: *destination is sized to twice the source size for
   // the run, then cut to the encoding. Fails also when the encoding would
   // reach twice the source size (only a one-byte source does).
@@ -56,11 +57,14 @@ class VelaLZSS {
   int Decode(const uint8_t* source, uint32_t source_size, std::vector<uint8_t>* destination,
              uint32_t decoded_size, uint32_t* consumed);
 
-  // Decodes every byte of the source into destination (capacity bytes; null
-  // only measures). *decoded_size receives the bytes produced. Fails when the
-  // decoding does not fit in capacity.
+  // Decodes every byte of the source into destination (capacity bytes).
+  // *decoded_size receives the bytes produced. Fails when the decoding does
+  // not fit in capacity.
   int DecodeAll(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint32_t capacity,
                 uint32_t* decoded_size);
+  // The size DecodeAll would produce, by a dry run of the decoder. Fails only
+  // beyond 4 GiB.
+  int MeasureDecoded(const uint8_t* source, uint32_t source_size, uint32_t* decoded_size);
 
  private:
   struct EncoderState;
@@ -70,6 +74,9 @@ class VelaLZSS {
     bool overflow = false;  // more bytes were due than the output holds
   };
 
+  // Without a destination only counts (up to capacity).
+  int EncodeUpTo(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint64_t capacity,
+                 uint32_t* encoded_size);
   DecodeRun Run(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint64_t capacity,
                 bool stop_when_full);
 

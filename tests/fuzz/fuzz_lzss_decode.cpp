@@ -27,7 +27,7 @@ void CheckSizedDecode(VelaLZSS& coder, const std::vector<uint8_t>& coded, uint32
 void CheckDecodeAll(VelaLZSS& coder, const std::vector<uint8_t>& coded) {
   const auto coded_size = static_cast<uint32_t>(coded.size());
   uint32_t measured = 0;
-  if (coder.DecodeAll(coded.data(), coded_size, nullptr, 0, &measured) != VelaLZSS::kSuccess) std::abort();
+  if (coder.MeasureDecoded(coded.data(), coded_size, &measured) != VelaLZSS::kSuccess) std::abort();
   if (measured > VelaLZSS::MaxDecodedSize(coded_size)) std::abort();
   std::vector<uint8_t> exact(measured);
   uint32_t produced = 0;

@@ -18,7 +18,7 @@ std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t
 // Encodes through a dry run and an exactly sized output.
 std::vector<uint8_t> EncodeExact(VelaLZSS& coder, const std::vector<uint8_t>& plain) {
   uint32_t measured = 0;
-  EXPECT_EQ(coder.Encode(plain.data(), static_cast<uint32_t>(plain.size()), nullptr, 0, &measured),
+  EXPECT_EQ(coder.MeasureEncoded(plain.data(), static_cast<uint32_t>(plain.size()), &measured),
             VelaLZSS::kSuccess);
   std::vector<uint8_t> encoded(measured);
   uint32_t written = 0;
@@ -71,7 +71,7 @@ TEST_P(LzssRoundTrip, DecodesToTheSource) {
   EXPECT_EQ(decoded, plain);
 
   uint32_t measured = 0;
-  EXPECT_EQ(coder_.DecodeAll(encoded.data(), static_cast<uint32_t>(encoded.size()), nullptr, 0, &measured),
+  EXPECT_EQ(coder_.MeasureDecoded(encoded.data(), static_cast<uint32_t>(encoded.size()), &measured),
             VelaLZSS::kSuccess);
   EXPECT_EQ(measured, size);
 }
@@ -183,6 +183,18 @@ TEST_F(LzssBounds, DecodeAllStopsAtItsCapacity) {
   EXPECT_EQ(decoded[capacity], 0xCC);
 }
 
+TEST_F(LzssBounds, NoOutputMeansNoRoomNotADryRun) {
+  uint32_t size = 99;
+  EXPECT_EQ(coder_.DecodeAll(encoded_.data(), static_cast<uint32_t>(encoded_.size()), nullptr, 0, &size),
+            VelaLZSS::kFailure);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(coder_.Encode(plain_.data(), static_cast<uint32_t>(plain_.size()), nullptr, 0, &size),
+            VelaLZSS::kFailure);
+  EXPECT_EQ(coder_.MeasureDecoded(encoded_.data(), static_cast<uint32_t>(encoded_.size()), &size),
+            VelaLZSS::kSuccess);
+  EXPECT_EQ(size, plain_.size());
+}
+
 // ---- whole buffers --------------------------------------------------------------
 
 class LzssBuffers : public testing::Test {
@@ -196,7 +208,7 @@ TEST_F(LzssBuffers, CompressedBufferHasTheExactEncodedSizeAndDecodes) {
     ref_ptr<IGBuffer> packed = CompressToBuffer(plain.data(), size);
     ASSERT_TRUE(packed);
     uint32_t measured = 0;
-    VelaLZSS().Encode(plain.data(), size, nullptr, 0, &measured);
+    VelaLZSS().MeasureEncoded(plain.data(), size, &measured);
     EXPECT_EQ(packed->GetSize(), measured);
 
     for (uint32_t told : {size, 0u}) {  // 0: measured by a dry run
