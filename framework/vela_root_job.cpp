@@ -134,6 +134,8 @@ void VelaRootJob::DrawPhase() {
         for (int32_t i = 0, n = dirty->GetCount(); i < n; ++i) renderer_->ClearRect(rects[i]);
       }
       current_->AddRects(dirty);
+      // Shown once is enough: a screen without sprites that nothing marks
+      // again must not be redrawn every frame.
       dirty->Clear();
     }
   }

@@ -52,6 +52,17 @@ TEST_F(RootJobFrameTest, InitMakesTheRendererAndTheWholeScreenIsShownFirst) {
   EXPECT_EQ(RectsOf(root->GetUpdateRects()), std::vector<VelaRect>{kScreen});
 }
 
+TEST_F(RootJobFrameTest, AnEmptyScreenIsShownOnceAndThenLeftAlone) {
+  root->Frame();  // this frame's changes
+  root->Frame();  // and the last frame's
+  EXPECT_EQ(root->GetUpdateRects()->GetCount(), 1);
+  root->Frame();
+  EXPECT_EQ(root->GetUpdateRects()->GetCount(), 0);
+  renderer->GetDirtyRects()->AddRect(nullptr);  // something marks it again
+  root->Frame();
+  EXPECT_EQ(RectsOf(root->GetUpdateRects()), std::vector<VelaRect>{kScreen});
+}
+
 TEST_F(RootJobFrameTest, DrawsEachDrawnSpriteOncePerDirtyRectangle) {
   ref_ptr<FakeSprite> moving = Sprite("a", 0, 0, 16, 32), still = Sprite("b", 32, 32, 16, 16);
   ref_ptr<FakeSprite> hidden = Sprite("c", 0, 0, 8, 8), undrawn = Sprite("d", 0, 0, 8, 8, kJobHasState);
