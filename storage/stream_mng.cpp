@@ -89,14 +89,14 @@ VelaResult VelaStreamMng::OpenStream(std::string_view name, IGStream** out) {
   *out = nullptr;
   std::string normalized = VelaNormalizePath(VelaAfterLastBar(name));
   if (!VelaIsContainedName(normalized)) return E_FAIL;
-  int32_t code = ResolveNormalized(std::move(normalized), out, true);
+  int32_t code = ResolveAndTrim(std::move(normalized), out, true);
   return (code & kVelaResolveFileBit) && *out ? S_OK : E_FAIL;
 }
 
 int32_t VelaStreamMng::Query(std::string_view name) {
   std::string normalized = VelaNormalizePath(VelaAfterLastBar(name));
   if (!VelaIsContainedName(normalized)) return kVelaResolveNotFound;
-  return ResolveNormalized(std::move(normalized), nullptr, true);
+  return ResolveAndTrim(std::move(normalized), nullptr, true);
 }
 
 VelaResult VelaStreamMng::SetFolder(std::string_view logical, std::string_view physical) {
@@ -126,7 +126,7 @@ VelaResult VelaStreamMng::AddFolder(std::string_view logical, std::string_view p
 }
 
 int32_t VelaStreamMng::Resolve(std::string_view name, IGStream** out, bool use_folders) {
-  return ResolveNormalized(VelaNormalizePath(VelaAfterLastBar(name)), out, use_folders);
+  return ResolveAndTrim(VelaNormalizePath(VelaAfterLastBar(name)), out, use_folders);
 }
 
 std::vector<std::string> VelaStreamMng::GetFolder(std::string_view logical) const {
@@ -134,12 +134,21 @@ std::vector<std::string> VelaStreamMng::GetFolder(std::string_view logical) cons
   return found == folders_.end() ? std::vector<std::string>() : found->second;
 }
 
-int32_t VelaStreamMng::ResolveNormalized(std::string name, IGStream** out, bool use_folders) {
-  if (out) *out = nullptr;
+int32_t VelaStreamMng::ResolveAndTrim(std::string name, IGStream** out, bool use_folders) {
   if (!archives_) {
     archives_ = ref_ptr<IGIfCash1>(new VelaIfCash());
     archives_->SetLimit(kArchiveCacheSize);
   }
+  opened_archive_ = false;
+  int32_t code = ResolveNormalized(std::move(name), out, use_folders);
+  // An archive is still in use while it is added, so the cache could not
+  // count it then; now that the walk has let go of it, keep twenty.
+  if (opened_archive_) archives_->Trim();
+  return code;
+}
+
+int32_t VelaStreamMng::ResolveNormalized(std::string name, IGStream** out, bool use_folders) {
+  if (out) *out = nullptr;
   std::string_view rest = name;
   VelaPathComponent first = VelaSplitComponent(&rest);
   if (use_folders && first.folder) {
@@ -224,6 +233,7 @@ ref_ptr<IGArchive> VelaStreamMng::CachedArchive(const std::string& key, IGStream
   ref_ptr<VelaArchive2> archive(new VelaArchive2());
   if (Failed(archive->Open(stream))) return nullptr;
   archives_->Insert(key, archive.get(), 1, 0);
+  opened_archive_ = true;
   return archive;
 }
 

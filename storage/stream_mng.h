@@ -76,6 +76,8 @@ class VelaStreamMng final : public VelaTracked<IGStreamMng> {
   IGIfCash1* GetArchiveCache() const { return archives_.get(); }
 
  private:
+  // Resolves, then trims the archive cache to its size.
+  int32_t ResolveAndTrim(std::string name, IGStream** out, bool use_folders);
   int32_t ResolveNormalized(std::string name, IGStream** out, bool use_folders);
   int32_t WalkDisk(std::string_view rest, IGStream** out);
   int32_t WalkArchive(ref_ptr<IGArchive> archive, std::string key, std::string_view rest, IGStream** out);
@@ -84,6 +86,7 @@ class VelaStreamMng final : public VelaTracked<IGStreamMng> {
 
   std::map<std::string, std::vector<std::string>, std::less<>> folders_;
   ref_ptr<IGIfCash1> archives_;
+  bool opened_archive_ = false;  // during one resolution
 };
 
 // The stream manager of the process (created and registered as the singleton

@@ -47,7 +47,7 @@ inline Bytes BuildArchive(const Entries& entries, VelaArchiveFormat format = Vel
 
 inline void WriteArchiveFile(const std::filesystem::path& path, const Entries& entries,
                              VelaArchiveFormat format = VelaArchiveFormat::k21) {
-  std::filesystem::create_directories(path.parent_path());
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   stream_test::WriteFileBytes(path, BuildArchive(entries, format));
 }
 
