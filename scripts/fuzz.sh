@@ -8,7 +8,8 @@
 # instrumentation into one driver that feeds standard input to
 # LLVMFuzzerTestOneInput; everything else comes from an uninstrumented
 # vela_core built from the last commit (so that unfinished work in the tree
-# cannot break the link) in $VELA_FUZZ_CORE (default /tmp/vela-fuzz-core).
+# cannot break the link) in $VELA_FUZZ_CORE (default /tmp/vela-fuzz-core),
+# or taken from VELA_FUZZ_CORE_LIB (a directory holding libvela_core.so).
 # Work, findings and the driver go to $VELA_FUZZ_WORK (default
 # /tmp/vela-fuzz-<name>); the seeds are tests/fuzz/corpus/<name>/.
 # AFL_USE_ASAN=1 builds the driver with AddressSanitizer; VELA_FUZZ_RESUME=1
@@ -26,16 +27,24 @@ work=${VELA_FUZZ_WORK:-/tmp/vela-fuzz-${name}}
 [ -f "$target" ] || { echo "no fuzz target $target" >&2; exit 1; }
 [ -d "$seeds" ] && [ -n "$(ls -A "$seeds")" ] || { echo "no seeds in $seeds" >&2; exit 1; }
 
-commit=$(git rev-parse HEAD)
-echo "== vela_core (uninstrumented) of ${commit:0:10} in $core"
-if [ "$(cat "$core/commit" 2>/dev/null)" != "$commit" ]; then
-  rm -rf "$core/src"
-  mkdir -p "$core/src"
-  git archive "$commit" | tar -x -C "$core/src"
-  echo "$commit" >"$core/commit"
+mkdir -p "$work/lib"
+if [ -n "${VELA_FUZZ_CORE_LIB:-}" ]; then
+  # A vela_core that is already built (a directory holding libvela_core.so).
+  echo "== vela_core (uninstrumented) from $VELA_FUZZ_CORE_LIB"
+  cp "$VELA_FUZZ_CORE_LIB/libvela_core.so" "$work/lib/"
+else
+  commit=$(git rev-parse HEAD)
+  echo "== vela_core (uninstrumented) of ${commit:0:10} in $core"
+  if [ "$(cat "$core/commit" 2>/dev/null)" != "$commit" ]; then
+    rm -rf "$core/src"
+    mkdir -p "$core/src"
+    git archive "$commit" | tar -x -C "$core/src"
+    echo "$commit" >"$core/commit"
+  fi
+  cmake -S "$core/src" -B "$core/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_BUILD_TESTS=OFF >/dev/null
+  ninja -C "$core/build" -j 2 vela_core
+  cp "$core/build/lib/libvela_core.so" "$work/lib/"
 fi
-cmake -S "$core/src" -B "$core/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELA_BUILD_TESTS=OFF >/dev/null
-ninja -C "$core/build" -j 2 vela_core
 
 echo "== instrumented driver in $work"
 mkdir -p "$work"
@@ -64,7 +73,7 @@ EOF
 AFL_CC_COMPILER=GCC afl-g++ -std=c++20 -O2 -g -Wall -Wextra -fexec-charset=CP932 \
   -I"$repo" $(pkg-config --cflags sdl2) \
   "$work/afl_main.cpp" "${sources[@]}" \
-  -L"$core/build/lib" -lvela_core -Wl,-rpath,"$core/build/lib" -o "$work/driver"
+  -L"$work/lib" -lvela_core -Wl,-rpath,"$work/lib" -o "$work/driver"
 
 echo "== fuzzing $name for $seconds s (sources: ${sources[*]})"
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
