@@ -65,22 +65,33 @@ VelaPoint ClampWindowPos(VelaPoint pos, VelaSize window, VelaSize screen) {
 
 // ---- VelaAppBase -----------------------------------------------------------
 
+namespace {
+
+// The application manager, made and registered the first time it is needed.
+IGAppManager* RegisteredAppManager() {
+  if (IGAppManager* manager = AppManager()) return manager;
+  VelaInterfaceMngClass* interfaces = GetInterfaceMng();
+  if (!interfaces) return nullptr;
+  ref_ptr<IGAppManager> created(new VelaAppManager());
+  interfaces->SetSingleton(vela_id::kAppManager, created.get());
+  return AppManager();
+}
+
+// Leaves the manager without a current application, asking a running one to
+// quit first.
+void ReleaseCurrentApp(IGAppManager* manager) {
+  if (!manager) return;
+  IGApp* current = manager->GetApp();
+  if (current && current->IsRunning()) current->RequestQuit(0);
+  manager->SetApp(nullptr);
+}
+
+}  // namespace
+
 VelaResult VelaAppBase::Run() {
   running_ = true;
-  if (IGAppManager* manager = AppManager()) {
-    IGApp* current = manager->GetApp();
-    if (current && current->IsRunning()) current->RequestQuit(0);
-    manager->SetApp(nullptr);
-  }
-  IGAppManager* manager = AppManager();
-  if (!manager) {
-    auto* created = new VelaAppManager();
-    if (VelaInterfaceMngClass* interfaces = GetInterfaceMng())
-      interfaces->SetSingleton(vela_id::kAppManager, created);
-    manager = AppManager();
-    if (!manager) ref_ptr<IGAppManager> drop(created);  // no manager to hold it
-  }
-  if (manager) manager->SetApp(this);
+  ReleaseCurrentApp(AppManager());
+  if (IGAppManager* manager = RegisteredAppManager()) manager->SetApp(this);
 
   Initialize();
   try {
@@ -89,11 +100,7 @@ VelaResult VelaAppBase::Run() {
   }
   Terminate();
 
-  if ((manager = AppManager())) {
-    IGApp* current = manager->GetApp();
-    if (current && current->IsRunning()) current->RequestQuit(0);
-    manager->SetApp(nullptr);
-  }
+  ReleaseCurrentApp(AppManager());
   running_ = false;
   return S_OK;
 }
