@@ -132,6 +132,11 @@ class ScriptedApp : public VelaApp {
   }
   // Delivers queued messages up to the first command (later focus changes
   // of the window system would switch a full screen back).
+  void DrainMessages() {
+    platform::Message message;
+    while (platform::PeekMessage(&message)) {
+    }
+  }
   void PumpUntilCommand() {
     platform::Message message;
     while (platform::PeekMessage(&message)) {
@@ -251,11 +256,13 @@ TEST_F(RunningApp, AltEnterTogglesFullscreenAndMaximiseGoesFullscreen) {
     EXPECT_FALSE(Fullscreen());
     EXPECT_EQ(self.Mode().depth, 32);
 
+    self.DrainMessages();  // what the mode changes left in the queue
     self.Window()->WindowProc(platform::kMsgSize, platform::kSizeMaximized, 0);
     self.PumpUntilCommand();  // the posted command
     EXPECT_TRUE(Fullscreen());
     EXPECT_EQ(self.Mode().depth, 32);
   });
+  for (const std::string& box : boxes) ADD_FAILURE() << box;
 }
 
 }  // namespace
