@@ -162,7 +162,6 @@ void VelaScenario::Return() {
     // The call had no return label: go on after the calling row.
     frames_.back().resume_next = false;
     Advance();
-    return;
   }
   PruneContinualEffects();
 }

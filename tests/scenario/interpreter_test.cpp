@@ -34,6 +34,7 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
   const std::string tail = Row("20", "@other") + Row("21", "*x") + Row("30", "&sub") + Row("31", "$return");
   const ErrorCase cases[] = {
       {"go target missing", Story({Row("2", "$go nowhere")}), "[main(2):2] go:指定ラベルが見つからない:(nowhere);"},
+      {"script text is no format", Story({Row("2", "$go %s%n%d")}), "[main(2):2] go:指定ラベルが見つからない:(%s%n%d);"},
       {"go to a subroutine", Story({Row("2", "$go sub")}), "[main(2):2] go:飛び先が、サブラベルです(sub)"},
       {"go to another block's minor", Story({Row("2", "$go other.x")}),
        "[main(2):2] go:飛び先が、他の大ラベルまたはサブラベルに属している(other.x)"},
