@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/output.h"
 #include "platform/profile.h"
 #include "storage/archive_format.h"
 
@@ -42,10 +43,12 @@ VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSetti
   VelaResult result = S_OK;
   if (!settings.header_key.empty()) {
     VelaArchiveKey key{};
-    if (VelaParseArchiveKey(Trim(settings.header_key), &key))
+    if (VelaParseArchiveKey(Trim(settings.header_key), &key)) {
       VelaSetArchiveHeaderKey(key);
-    else
+    } else {
+      ShowSystemError("VelaApplyArchiveSettings header_key の値が異常です (%s)", settings.header_key.c_str());
       result = E_FAIL;
+    }
   }
   if (!manager) return E_FAIL;
   manager->SetFolder("pic", settings.pic);

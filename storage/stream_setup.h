@@ -31,9 +31,10 @@ VelaArchiveSettings VelaReadArchiveSettings(const std::string& config_path);
 
 // Makes the settings' header key the process's (VelaSetArchiveHeaderKey) and
 // maps the folders the start-up needs before anything else: "pic" to the pic
-// place and "parts" to pic + "/parts/" (nothing for an empty pic). E_FAIL,
-// with the built-in header key kept, when header_key is set but is not 32
-// hexadecimal digits; the folders are mapped either way.
+// place and "parts" to pic + "/parts/" (nothing for an empty pic). A
+// header_key that is set but is not 32 hexadecimal digits is reported as a
+// system error and E_FAIL returned, the key in use kept; the folders are
+// mapped either way.
 VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSettings& settings);
 
 // Add-on archives: for each item X of the comma-separated list (spaces
