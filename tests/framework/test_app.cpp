@@ -38,13 +38,6 @@ class TempFolder {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(AppConfig, WindowPositionIsClampedLeftAndTopFirst) {
   struct Case {
     VelaPoint pos, expected;
