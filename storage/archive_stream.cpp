@@ -61,18 +61,21 @@ bool VelaArchiveStream2::Decipher(uint32_t index, Chunk* chunk) {
   if (first >= size_) return false;
   auto expected = static_cast<uint32_t>(std::min<uint64_t>(kVelaArchiveChunkSize, size_ - first));
 
-  ref_ptr<IGBuffer> enciphered(new VelaBuffer());
-  if (Failed(enciphered->Allocate(expected))) return false;
+  // The enciphered bytes go to one buffer that lives as long as the stream:
+  // memory already in use (and in the processor's cache) reads much faster
+  // than fresh memory for every chunk.
+  if (!scratch_) scratch_ = ref_ptr<IGBuffer>(new VelaBuffer());
+  if (scratch_->GetSize() != expected && Failed(scratch_->Allocate(expected))) return false;
   // Several entry streams share the archive stream: leave it where it was.
   uint32_t kept = archive_->Tell();
   archive_->Seek(static_cast<uint32_t>(start_ + offset_ + first));
-  uint32_t got = archive_->Read(enciphered->GetPointer(), expected);
+  uint32_t got = archive_->Read(scratch_->GetPointer(), expected);
   archive_->Seek(kept);
   if (got == 0) return false;
-  if (got < expected && Failed(enciphered->Resize(got))) return false;
+  if (got < expected && Failed(scratch_->Resize(got))) return false;
 
   IGBuffer* plain = nullptr;
-  if (Failed(ciphers_[index % 4]->Decrypt(enciphered.get(), &plain)) || !plain) return false;
+  if (Failed(ciphers_[index % 4]->Decrypt(scratch_.get(), &plain)) || !plain) return false;
   chunk->index = index;
   chunk->bytes = ref_ptr<IGBuffer>::Adopt(plain);
   // A cipher that gives back fewer bytes than it was given must not make the

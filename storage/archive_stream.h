@@ -53,4 +53,5 @@ class VelaArchiveStream2 final : public VelaTracked<IGStream> {
   uint32_t size_;
   uint32_t position_ = 0;
   std::vector<Chunk> chunks_;  // most recently used first
+  ref_ptr<IGBuffer> scratch_;  // enciphered bytes of the chunk being read
 };

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,19 +33,22 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// The manager and the secure module for the whole run.
+// The manager and the secure module for the whole run. A driver may have
+// started both before the fuzzer forks (to save the start-up per input): an
+// existing manager is used as it is.
 class FuzzEnvironment {
  public:
   FuzzEnvironment() {
+    if (!GetInterfaceMng()) scope_ = std::make_unique<VelaInterfaceMngScope>();
     const char* folder = std::getenv("VELA_MODULE_DIR");
     std::string module = std::string(folder ? folder : VELA_MODULE_DIR) + "/secure.so";
-    ready_ = scope_.Started() && Succeeded(GetInterfaceMng()->LoadModule(module.c_str()));
+    ready_ = GetInterfaceMng() && Succeeded(GetInterfaceMng()->LoadModule(module.c_str()));
     if (!ready_) std::fprintf(stderr, "fuzz_archive: cannot load %s\n", module.c_str());
   }
   bool Ready() const { return ready_; }
 
  private:
-  VelaInterfaceMngScope scope_;
+  std::unique_ptr<VelaInterfaceMngScope> scope_;
   bool ready_ = false;
 };
 
