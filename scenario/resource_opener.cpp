@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "storage/file_stream.h"
+#include "storage/stream_mng.h"
 
 namespace {
 
@@ -26,6 +27,6 @@ void SetResourceOpener(VelaResourceOpener opener) { CurrentOpener() = std::move(
 
 ref_ptr<IGStream> OpenResource(std::string_view name) {
   VelaResourceOpener& opener = CurrentOpener();
-  if (!opener) opener = MakeFolderOpener(std::string());
+  if (!opener) return VelaOpenStream(name);
   return opener(name);
 }

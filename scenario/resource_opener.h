@@ -13,8 +13,8 @@
 // Returns an open stream, or an empty reference when the name is not found.
 using VelaResourceOpener = std::function<ref_ptr<IGStream>(std::string_view name)>;
 
-// Replaces the process-wide opener; an empty function restores the default
-// (files under the current folder).
+// Replaces the process-wide opener; an empty function restores the default,
+// the stream manager (logical folders mapped onto folders and archives).
 void SetResourceOpener(VelaResourceOpener opener);
 ref_ptr<IGStream> OpenResource(std::string_view name);
 

@@ -6,6 +6,7 @@
 #include "scenario/cdb_access.h"
 #include "scenario/table_loader.h"
 #include "scenario/text_format.h"
+#include "storage/stream_mng.h"
 
 using namespace vela_cdb;
 
@@ -25,6 +26,7 @@ VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   exec_count_ = 0;
   frames_.clear();
   system_ = system_cdb ? ref_ptr<IGCDBNode>(system_cdb) : NewTree();
+  RegisterFolderAliases();
   WriteLong(system_.get(), "avg/skip_to_menu/enable", 1);
   WriteLong(system_.get(), "avg/auto_play/enable", 1);
   VelaResult result = LoadTables();
@@ -35,6 +37,20 @@ VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   DeclareLocalVariables();
   if (load_scenario) return LoadFileList(false);
   return S_OK;
+}
+
+void VelaScenario::RegisterFolderAliases() {
+  IGCDBNode* folders = system_->FindNode("folder");
+  IGStreamMng* streams = VelaGetStreamMng();
+  if (!folders || !streams) return;
+  VelaCDBDataEnum* values = folders->BeginData();
+  while (IGCDBData* value = folders->NextData(values)) {
+    if (value->GetType() != kCDBTypeString) continue;
+    std::string path = static_cast<IGCDBDataString*>(value)->Get();
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    streams->SetFolder(value->GetName(), path);
+  }
+  folders->EndData(values);
 }
 
 void VelaScenario::Terminate() {

@@ -235,6 +235,10 @@ class VelaScenario : public VelaTracked<IUnknown> {
   int PerformBarePage();
   int RunMenuNode(IGCDBNode* menu, int* chosen);
 
+  // Maps every string value under the system CDB's "folder" node as a
+  // logical folder of the stream manager.
+  void RegisterFolderAliases();
+
   // page state (scenario_state.cpp, page_form.cpp)
   void DeclareLocalVariables();
   void SetupGlobalState();

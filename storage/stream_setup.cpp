@@ -56,6 +56,17 @@ VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSetti
   return result;
 }
 
+void VelaStoreFolderValues(IGCDBNode* system, const VelaArchiveSettings& settings) {
+  if (!system) return;
+  const std::pair<const char*, const std::string*> places[] = {
+      {"folder/scenario", &settings.scenario}, {"folder/pic", &settings.pic}, {"folder/se", &settings.se},
+      {"folder/voice", &settings.voice},       {"folder/music", &settings.music},
+  };
+  for (const auto& [key, value] : places)
+    if (IGCDBDataString* text = system->GetString(key)) text->Set(*value);
+  if (IGCDBDataString* parts = system->GetString("folder/parts")) parts->Set(settings.pic + "/parts/");
+}
+
 int VelaAddOnArchives(IGStreamMng* manager, std::string_view list) {
   if (!manager) return 0;
   int added = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "storage/cdb.h"
 #include "storage/stream_mng.h"
 
 struct VelaArchiveSettings {
@@ -36,6 +37,12 @@ VelaArchiveSettings VelaReadArchiveSettings(const std::string& config_path);
 // system error and E_FAIL returned, the key in use kept; the folders are
 // mapped either way.
 VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSettings& settings);
+
+// Stores the places in the system CDB as the string values folder/scenario,
+// folder/pic, folder/se, folder/voice, folder/music and folder/parts (pic
+// followed by "/parts/"), which the scenario engine maps as logical folders
+// when it starts.
+void VelaStoreFolderValues(IGCDBNode* system, const VelaArchiveSettings& settings);
 
 // Add-on archives: for each item X of the comma-separated list (spaces
 // around items ignored), the text of X + "/alias" (spaces and line ends

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Runs the demo story from its CSV files and again compiled to BCS, and
-# compares both outputs with the golden file.
-# Usage: golden_test.sh RUNNER COMPILER GAME_FOLDER GOLDEN
+# Runs the demo story from its CSV files, again compiled to BCS, and again
+# packed into an archive that config.cfg names, and compares every output
+# with the golden file.
+# Usage: golden_test.sh RUNNER COMPILER GAME_FOLDER GOLDEN [ARCHIVER]
 set -u
-runner=$1 compiler=$2 game=$3 golden=$4
+runner=$1 compiler=$2 game=$3 golden=$4 archiver=${5:-}
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 choices=$(sed -n 's/^# choose: //p' "$golden")
@@ -20,3 +21,11 @@ done
 LC_ALL=C.UTF-8 "$runner" --choose "$choices" "$work/game" > "$work/bcs.txt"
 echo "exit status $?" >> "$work/bcs.txt"
 diff -u "$work/golden.txt" "$work/bcs.txt" || exit 1
+
+[ -n "$archiver" ] || exit 0
+mkdir "$work/packed"
+"$archiver" pack "$work/game/scenario" "$work/packed/scenario.arc" > /dev/null || exit 1
+printf '[archive]\r\nscenario=scenario.arc\r\n' > "$work/packed/config.cfg"
+LC_ALL=C.UTF-8 "$runner" --choose "$choices" "$work/packed" > "$work/arc.txt"
+echo "exit status $?" >> "$work/arc.txt"
+diff -u "$work/golden.txt" "$work/arc.txt" || exit 1

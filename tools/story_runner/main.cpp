@@ -1,17 +1,22 @@
 // vela-story: loads a game folder as the game does and runs its story
 // without a window, printing each page, menu and script error.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 
 #include "framework/guids.h"
 #include "framework/interface_mng.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/text_codec.h"
 #include "scenario/cdb_access.h"
-#include "scenario/resource_opener.h"
 #include "scenario/scenario.h"
+#include "storage/stream_setup.h"
 #include "text_performer.h"
 
 namespace {
@@ -22,8 +27,10 @@ void Usage(std::FILE* out) {
       "Run the story of a game folder without a window and print every page.\n"
       "\n"
       "The folder holds scenario/ with the definition tables (_project, _variable,\n"
-      "...) and the scenario files, as CSV or compiled BCS. Pages, menus, extension\n"
-      "commands and script errors are printed to standard output.\n"
+      "...) and the scenario files, as CSV or compiled BCS, or the places that its\n"
+      "config.cfg names in the section [archive] (folders or archives, add-on\n"
+      "archives), as the game reads them. Pages, menus, extension commands and\n"
+      "script errors are printed to standard output.\n"
       "\n"
       "  -c, --choose IDS   answer menus with these item ids, in order (comma-\n"
       "                     separated); afterwards the first shown item is taken\n"
@@ -136,13 +143,25 @@ int main(int argc, char** argv) {
     std::printf("error %s\n", platform::Cp932ToTerminal(text).c_str());
     return platform::BoxAnswer::kOk;
   });
-  SetResourceOpener(MakeFolderOpener(options.folder));
+  // The game's own start-up: its folder, its resource places and modules.
+  if (chdir(options.folder.c_str()) != 0) {
+    std::fprintf(stderr, "vela-story: cannot enter '%s': %s\n", options.folder.c_str(), std::strerror(errno));
+    return 1;
+  }
+  std::string modules = platform::ReadProfileString("config.cfg", "system", "module");
+  if (!modules.empty() && modules.back() != '/' && modules.back() != '\\') modules += '/';
+  GetInterfaceMng()->LoadModules((modules + "secure.dll").c_str());  // archives need the cipher
+  VelaArchiveSettings places = VelaReadArchiveSettings("config.cfg");
+  VelaApplyArchiveSettings(VelaGetStreamMng(), places);
 
   ref_ptr<VelaScenario> engine = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine) engine = ref_ptr<VelaScenario>(new VelaScenario());
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
+  VelaStoreFolderValues(system.get(), places);
   int status = 0;
-  if (Failed(engine->Initialize(system.get(), true)) || engine->FileCount() == 0) {
+  VelaResult loaded = engine->Initialize(system.get(), true);
+  VelaAddOnArchives(VelaGetStreamMng(), places.add);
+  if (Failed(loaded) || engine->FileCount() == 0) {
     std::printf("--- the story could not be loaded\n");
     status = 1;
   } else if (Failed(engine->NewGame(options.start))) {
