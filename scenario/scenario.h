@@ -173,7 +173,7 @@ class VelaScenario : public VelaTracked<IUnknown> {
     bool blocked = false;
   };
   using CommandFn = int (VelaScenario::*)(const VelaCommandLine&);
-  struct CommandSpec {
+  struct CommandRule {
     CommandFn run;
     int min_params;
     int max_params;  // -1: checked by the command itself
@@ -198,7 +198,7 @@ class VelaScenario : public VelaTracked<IUnknown> {
   int RunNested(IGPerformer* performer, std::string_view label, const std::vector<std::string>* args);
 
   // commands (scenario_commands.cpp, scenario_menu.cpp)
-  static const std::unordered_map<std::string, CommandSpec>& CommandTable();
+  static const std::unordered_map<std::string, CommandRule>& CommandTable();
   int Execute(const VelaCommandLine& line);
   int32_t Operand(std::string_view text);
   int CmdGo(const VelaCommandLine& line);

@@ -21,8 +21,8 @@ int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
-const std::unordered_map<std::string, VelaScenario::CommandSpec>& VelaScenario::CommandTable() {
-  static const std::unordered_map<std::string, CommandSpec> table = {
+const std::unordered_map<std::string, VelaScenario::CommandRule>& VelaScenario::CommandTable() {
+  static const std::unordered_map<std::string, CommandRule> table = {
       {"$go", {&VelaScenario::CmdGo, 1, 1}},
       {"$gosub", {&VelaScenario::CmdGosub, 2, 2}},
       {"$return", {&VelaScenario::CmdReturn, 0, 0}},
@@ -79,17 +79,17 @@ int VelaScenario::Execute(const VelaCommandLine& line) {
     }
     return performer_ ? performer_->SpecialCommand(page_.get()) : kCommandGoOn;
   }
-  const CommandSpec& spec = it->second;
+  const CommandRule& rule = it->second;
   int count = static_cast<int>(line.params.size());
-  if (spec.max_params != kUnbounded && count > spec.max_params) {
-    ReportScriptError(VelaFormat("%s:パラメータの数が多すぎます(%d/%d)", line.name.c_str(), count, spec.max_params));
+  if (rule.max_params != kUnbounded && count > rule.max_params) {
+    ReportScriptError(VelaFormat("%s:パラメータの数が多すぎます(%d/%d)", line.name.c_str(), count, rule.max_params));
     return kCommandError;
   }
-  if (count < spec.min_params) {
+  if (count < rule.min_params) {
     ReportScriptError(VelaFormat("%s:パラメータの数が不足しています", line.name.c_str()));
     return kCommandError;
   }
-  return (this->*spec.run)(line);
+  return (this->*rule.run)(line);
 }
 
 int32_t VelaScenario::Operand(std::string_view text) {
