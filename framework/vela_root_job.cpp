@@ -16,7 +16,7 @@ ref_ptr<IGMultiRects> MakeRects() { return ref_ptr<IGMultiRects>(new VelaMultiRe
 }  // namespace
 
 VelaRootJob::VelaRootJob()
-    : base_(this), current_(MakeRects()), previous_(MakeRects()), update_(MakeRects()) {
+    : current_(MakeRects()), previous_(MakeRects()), update_(MakeRects()) {
   base_.SetRoot(this);
 }
 

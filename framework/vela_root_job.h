@@ -14,33 +14,17 @@
 #include "framework/root_job.h"
 #include "framework/sprite.h"
 
-class VelaRootJob final : public VelaTracked<IGRootJob> {
+class VelaRootJob final : public VelaJobImpl<IGRootJob> {
  public:
   VelaRootJob();
 
-  // IGJob: the root job is its own root and has no parent.
+  // IGJob: the root job is its own root, has no parent and no per-frame
+  // work of its own; the other operations come from the shared job base.
   IGRootJob* GetRoot() override { return this; }
   IGJob* GetParent() override { return nullptr; }
-  int32_t GetPriority() override { return base_.GetPriority(); }
-  VelaResult AddChild(IGJob* child, int32_t priority) override { return base_.AddChild(child, priority); }
-  VelaResult Remove() override { return base_.Remove(); }
   bool HasParent() override { return false; }
-  int32_t GetKind() override { return base_.GetKind(); }
-  void SetKind(int32_t kind) override { base_.SetKind(kind); }
-  void SetPersistent() override { base_.SetPersistent(); }
-  bool IsPersistent() override { return base_.IsPersistent(); }
-  VelaJobEnum* BeginEnum() override { return base_.BeginEnum(); }
-  IGJob* EnumNext(VelaJobEnum* handle) override { return base_.EnumNext(handle); }
-  void EndEnum(VelaJobEnum* handle) override { base_.EndEnum(handle); }
-  VelaJobEnum* BeginEnumReverse() override { return base_.BeginEnumReverse(); }
-  IGJob* EnumPrev(VelaJobEnum* handle) override { return base_.EnumPrev(handle); }
-  void EndEnumReverse(VelaJobEnum* handle) override { base_.EndEnumReverse(handle); }
-  void OnAttached() override {}
   void OnFrame() override {}
   void OnDetached() override {}
-  void ThreadMain() override {}
-  void Notify(int32_t kind, IGJob* job, int32_t priority) override { base_.Notify(kind, job, priority); }
-  void ProcessPending() override { base_.ProcessPending(); }
   VelaResult SetParent(IGJob*, int32_t) override { return E_FAIL; }
   void SetRoot(IGRootJob*) override {}
   void ClearRoot() override {}
@@ -98,7 +82,6 @@ class VelaRootJob final : public VelaTracked<IGRootJob> {
   void DrawLayer(const Layer& layer, size_t index);
   bool IsInsideModal(IGJob* job) const;
 
-  VelaJobBase base_;
   uint8_t drawing_ = 1;
   ref_ptr<IGFrameRenderer> renderer_;
   uint8_t clear_targets_ = 0;
