@@ -86,17 +86,29 @@ TEST(SealStream, FiveBytesComeBackAsOneHundred) {
   EXPECT_EQ(ReadAll(unsealed.get()), Padded({1, 2, 3, 4, 5}));
 }
 
-class SealRoundTrip : public testing::TestWithParam<Bytes> {};
-
-TEST_P(SealRoundTrip, UnsealsToTheContent) {
-  ref_ptr<VelaSealStream> unsealed;
-  ASSERT_TRUE(UnsealBytes(SealToBytes(GetParam()), &unsealed));
-  EXPECT_EQ(ReadAll(unsealed.get()), Padded(GetParam()));
+// Contents around the stream's block size and large ones, built once; the
+// tests are parameterised by index so that their names stay short.
+const std::vector<Bytes>& SealContents() {
+  static const std::vector<Bytes> contents = {Bytes{0x42},          Bytes(100, 0),         TextLikeBytes(10239),
+                                              RandomBytes(10240),   TextLikeBytes(10241),  TextLikeBytes(300000),
+                                              RandomBytes(200000, 5)};
+  return contents;
 }
 
-INSTANTIATE_TEST_SUITE_P(Contents, SealRoundTrip,
-                         testing::Values(Bytes{0x42}, Bytes(100, 0), TextLikeBytes(10239), RandomBytes(10240),
-                                         TextLikeBytes(10241), TextLikeBytes(300000), RandomBytes(200000, 5)));
+class SealRoundTrip : public testing::TestWithParam<size_t> {};
+
+TEST_P(SealRoundTrip, UnsealsToTheContent) {
+  const Bytes& content = SealContents()[GetParam()];
+  ref_ptr<VelaSealStream> unsealed;
+  ASSERT_TRUE(UnsealBytes(SealToBytes(content), &unsealed));
+  EXPECT_EQ(ReadAll(unsealed.get()), Padded(content));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, SealRoundTrip, testing::Range<size_t>(0, 7),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           return "case" + std::to_string(info.index) + "_" +
+                                  std::to_string(SealContents()[info.param].size()) + "_bytes";
+                         });
 
 TEST(SealStream, UnsealsTheDocumentedForm) {
   ref_ptr<VelaSealStream> unsealed;
