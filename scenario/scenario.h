@@ -93,8 +93,8 @@ class VelaScenario : public VelaTracked<IUnknown> {
   const ExecFrame* CurrentFrame() const { return frames_.empty() ? nullptr : &frames_.back(); }
   int ExecCount() const { return exec_count_; }
 
-  // The frame step of the application (one Step of the main loop); none
-  // in a headless run.
+  // Replaces what a wait in the story runs each frame (by default a Step
+  // of the running application; nothing without one).
   void SetStepFunction(std::function<void()> step) { step_ = std::move(step); }
   // The random source of $frand; rand() by default.
   void SetRandomSource(std::function<int()> source) { random_ = std::move(source); }

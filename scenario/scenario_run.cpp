@@ -1,4 +1,5 @@
 // The story loop: rows, labels, the call stack and the nested runs.
+#include "framework/app.h"
 #include "scenario/cdb_access.h"
 #include "scenario/scenario.h"
 #include "scenario/text_format.h"
@@ -23,8 +24,13 @@ char Marker(const std::string& seq) { return seq.empty() ? '\0' : seq[0]; }
 
 }  // namespace
 
+// Waiting in the story runs frames of the running application (nothing
+// without one, as in the headless runner).
 void VelaScenario::Step() {
-  if (step_) step_();
+  if (step_)
+    step_();
+  else
+    StepCurrent();
 }
 
 // ---- positions ----------------------------------------------------------------
