@@ -1,5 +1,6 @@
 #include "framework/interface_mng.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/guids.h"
@@ -57,8 +58,17 @@ VelaResult VelaInterfaceMngClass::LoadModule(const char* path) {
   }
   auto init = reinterpret_cast<VelaInterfaceInitProcType>(platform::FindSymbol(module->GetHandle(), kVelaModuleEntry));
   if (!init) return E_VELA_MODULE;
+  std::vector<VelaGUID> known;
+  for (const auto& entry : factories_) known.push_back(entry.first);
   VelaResult result = init(this);
-  if (Failed(result)) return result;
+  if (Failed(result)) {
+    // The library is unloaded again: factories it registered before failing
+    // would point into unloaded code.
+    std::erase_if(factories_, [&known](const auto& entry) {
+      return std::find(known.begin(), known.end(), entry.first) == known.end();
+    });
+    return result;
+  }
   modules_.push_back(module);
   return S_OK;
 }

@@ -347,6 +347,9 @@ TEST_F(ComponentModel, RefusesLibrariesThatAreNotModules) {
     EXPECT_EQ(manager->LoadModule((kModules + "/" + c.file).c_str()), c.expected) << c.file;
   }
   EXPECT_EQ(manager->ModuleCount(), 0u);
+  // The failing module's factory went with its code.
+  constexpr VelaGUID kHalfRegistered{"{22222222-2222-3333-4444-555555555555}"};
+  EXPECT_EQ(manager->FindFactory(kHalfRegistered), nullptr);
 }
 
 TEST_F(ComponentModel, LoadModulesTakesWildcardsAndWindowsNames) {
