@@ -209,6 +209,7 @@ void VelaApp::CreateWindow() {
                              description_.height, description_.class_name.c_str()))) {
     ShowSystemError("ウィンドウを作成できません");
     window_ = nullptr;
+    RequestQuit(0);  // nothing to play in
     return;
   }
   platform::SetMessageBoxOwner(window_->GetHandle());
@@ -220,15 +221,18 @@ void VelaApp::CreateWindow() {
 }
 
 void VelaApp::CreateDisplay() {
+  // Without a screen there is nothing to play on: say so and end.
   display_ = VelaCreate<IGDisplay>(vela_id::kDisplayClass);
   if (!display_) {
     ShowSystemError("表示モジュールがありません");
+    RequestQuit(0);
     return;
   }
   void* native = window_ ? static_cast<void*>(window_->GetHandle()) : nullptr;
   if (Failed(display_->Init(native, description_.width, description_.height, mode_.depth, mode_.fullscreen != 0,
                             description_.width, description_.height, 32))) {
     ShowSystemError("画面を初期化できません");
+    RequestQuit(0);
   }
   root_job_ = display_->GetRootJob();
   if (VelaInterfaceMngClass* manager = GetInterfaceMng()) {

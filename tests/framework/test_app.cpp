@@ -142,6 +142,7 @@ class ScriptedApp : public VelaApp {
 class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
     platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind kind) {
       boxes.push_back(std::string(title) + "|" + std::string(text));
       return kind == platform::BoxKind::kOkCancel ? answer : platform::BoxAnswer::kOk;
@@ -186,6 +187,18 @@ TEST_F(RunningApp, StartsTheDevicesAndRegistersThem) {
   EXPECT_EQ(CurrentApp(), nullptr);
   IUnknown* out = nullptr;
   EXPECT_EQ(GetInterfaceMng()->GetSingleton(vela_id::kDisplay, &out), E_FAIL);  // removed at termination
+}
+
+TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {
+  description.module_folder = "no-such-module-folder/";
+  app->SetDescription(&description, nullptr);
+  Run([](ScriptedApp& self) {
+    self.Step();
+    ADD_FAILURE() << "Step returned";
+  });
+  EXPECT_TRUE(app->terminated);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "[SystemError]|表示モジュールがありません");
 }
 
 TEST_F(RunningApp, QuitInsideWaitMsUnwindsMainAndTerminates) {
