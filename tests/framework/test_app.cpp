@@ -20,23 +20,13 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vela_app_XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string File(const std::string& name) const { return (fs::path(path_) / name).string(); }
-
- private:
-  std::string path_;
-};
+using vela_test::TempFolder;
 
 TEST(AppConfig, WindowPositionIsClampedLeftAndTopFirst) {
   struct Case {
