@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,7 +21,6 @@
 #include "platform/window_system.h"
 #include "support/temp_folder.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
