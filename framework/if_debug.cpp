@@ -11,22 +11,38 @@ static void BreakpointHit(uintptr_t) {}
 
 int32_t VelaIfDebug::Register(const void* record) {
   auto address = reinterpret_cast<uintptr_t>(record);
-  if (breakpoints_.count(address)) BreakpointHit(address);
-  State& state = records_[address];
-  if (state == kAlive) ShowSystemError("リソース取り扱い異常（生成時）");
-  state = kAlive;
-  return ++live_;
+  bool twice = false;
+  int32_t live = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (breakpoints_.count(address)) BreakpointHit(address);
+    State& state = records_[address];
+    twice = state == kAlive;
+    state = kAlive;
+    live = ++live_;
+  }
+  // Reported outside the lock: showing the error uses tracked objects too.
+  if (twice) ShowSystemError("リソース取り扱い異常（生成時）");
+  return live;
 }
 
 int32_t VelaIfDebug::Unregister(const void* record) {
   auto address = reinterpret_cast<uintptr_t>(record);
-  State& state = records_[address];
-  if (state != kAlive) ShowSystemError("リソース取り扱い異常（開放時）");
-  state = kReleased;
-  return --live_;
+  bool not_alive = false;
+  int32_t live = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    State& state = records_[address];
+    not_alive = state != kAlive;
+    state = kReleased;
+    live = --live_;
+  }
+  if (not_alive) ShowSystemError("リソース取り扱い異常（開放時）");
+  return live;
 }
 
 void VelaIfDebug::SetBreakpoints(const uintptr_t* addresses) {
+  std::lock_guard<std::mutex> lock(mutex_);
   breakpoints_.clear();
   for (; addresses && *addresses; ++addresses) breakpoints_.insert(*addresses);
 }

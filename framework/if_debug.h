@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "framework/unknown.h"
@@ -25,6 +26,8 @@ class VelaIfDebug final : public VelaPlainCounted<IGIfDebug> {
 
  private:
   enum State : uint8_t { kAlive = 1, kReleased = 2 };
+  // Objects may be released on the modules' threads.
+  std::mutex mutex_;
   int32_t live_ = 0;
   std::map<uintptr_t, State> records_;
   std::set<uintptr_t> breakpoints_;

@@ -1,6 +1,7 @@
 // The root of every engine interface, and the two ways objects count references.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "framework/vela_guid.h"
@@ -42,26 +43,28 @@ class VelaPlainCounted : public Interface {
 };
 
 // Tracked count: registered with the resource debugger while referenced, so
-// that objects still alive at shutdown are reported.
+// that objects still alive at shutdown are reported. The count is atomic:
+// the caches hand the same objects to the threads of the engine modules.
 template <class Interface>
 class VelaTracked : public Interface {
  public:
   using Interface::Interface;
   VelaResult QueryInterface(const VelaGUID&, void**) override { return E_FAIL; }
   int32_t AddRef() override {
-    if (++count_ == 1) VelaTrackRegister(&count_);
-    return count_;
+    int32_t count = count_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (count == 1) VelaTrackRegister(&count_);
+    return count;
   }
   int32_t Release() override {
-    int32_t left = --count_;
+    int32_t left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
       VelaTrackUnregister(&count_);
       delete this;
     }
     return left;
   }
-  int32_t RefCount() const { return count_; }
+  int32_t RefCount() const { return count_.load(std::memory_order_relaxed); }
 
  private:
-  int32_t count_ = 0;
+  std::atomic<int32_t> count_{0};
 };
