@@ -43,12 +43,16 @@ class CommandScanner {
     return line;
   }
   // Appends the character after a backslash; false when there is none.
-  bool TakeEscaped(std::string* out) {
-    ++pos_;
-    if (AtEnd()) return false;
+  // Appends the character at the position, one or two bytes.
+  void AppendCharacter(std::string* out) {
     size_t n = vela_sjis::CharLength(text_, pos_);
     out->append(text_.substr(pos_, n));
     pos_ += n;
+  }
+  bool TakeEscaped(std::string* out) {
+    ++pos_;
+    if (AtEnd()) return false;
+    AppendCharacter(out);
     return true;
   }
   bool ScanQuoted(std::string* out) {
@@ -59,13 +63,7 @@ class CommandScanner {
         ++pos_;
         return true;
       }
-      if (c == '\\') {
-        if (!TakeEscaped(out)) return false;
-        continue;
-      }
-      size_t n = vela_sjis::CharLength(text_, pos_);
-      out->append(text_.substr(pos_, n));
-      pos_ += n;
+      if (!TakeCharacter(out)) return false;
     }
     return false;
   }
@@ -74,14 +72,14 @@ class CommandScanner {
       char c = text_[pos_];
       if (c == ',') return true;
       if (c == '"') return false;
-      if (c == '\\') {
-        if (!TakeEscaped(out)) return false;
-        continue;
-      }
-      size_t n = vela_sjis::CharLength(text_, pos_);
-      out->append(text_.substr(pos_, n));
-      pos_ += n;
+      if (!TakeCharacter(out)) return false;
     }
+    return true;
+  }
+  // One character of a field, an escaped one or a whole double-byte one.
+  bool TakeCharacter(std::string* out) {
+    if (text_[pos_] == '\\') return TakeEscaped(out);
+    AppendCharacter(out);
     return true;
   }
 
