@@ -42,13 +42,13 @@ class CommandScanner {
     line.well_formed = false;
     return line;
   }
-  // Appends the character after a backslash; false when there is none.
   // Appends the character at the position, one or two bytes.
   void AppendCharacter(std::string* out) {
     size_t n = vela_sjis::CharLength(text_, pos_);
     out->append(text_.substr(pos_, n));
     pos_ += n;
   }
+  // Appends the character after a backslash; false when there is none.
   bool TakeEscaped(std::string* out) {
     ++pos_;
     if (AtEnd()) return false;
