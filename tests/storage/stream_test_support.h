@@ -14,29 +14,15 @@
 #include <vector>
 
 #include "storage/stream.h"
+#include "support/temp_folder.h"
 
 namespace stream_test {
 
-// A folder of its own, removed with everything in it at the end.
-class TempDir {
+// A folder of its own, removed with everything in it at the end, whose path
+// is a filesystem path for joining with "/".
+class TempDir : public vela_test::TempFolder {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vela_streams_XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  // A path inside the folder, as the program spells it (ASCII names only).
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  std::filesystem::path Path() const { return vela_test::TempFolder::Path(); }
 };
 
 // Bytes that compress poorly (seeded, so every run sees the same).
