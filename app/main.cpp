@@ -1,16 +1,17 @@
 // The process entry: one instance at a time, the interface manager, the
 // game's application, and "config.cfg" read before and written after the run.
-#include <unistd.h>
+#include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "framework/app.h"
-#include "framework/interface_mng.h"
+#include "framework/app/app.h"
+#include "framework/component/interface_mng.h"
 #include "game/game_app.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
+#include "platform/process.h"
+#include "game/program_classes.h"
 
 namespace {
 
@@ -29,46 +30,42 @@ void PrintUsage(const char* program) {
       program);
 }
 
-// 0: go on with *folder set; otherwise the exit code.
+// 0: go on with *folder set; otherwise the exit code (-1: exit 0 at once).
 int ParseArguments(int argc, char** argv, std::string* folder) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      PrintUsage(argv[0]);
-      return -1;
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  int choice;
+  while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'h': PrintUsage(argv[0]); return -1;
+      case 'V': std::printf("vela %s\n", VELA_VERSION); return -1;
+      default: std::fprintf(stderr, "Try '%s --help'.\n", argv[0]); return 2;
     }
-    if (arg == "-V" || arg == "--version") {
-      std::printf("vela %s\n", VELA_VERSION);
-      return -1;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help'.\n", argv[0], arg.c_str(), argv[0]);
-      return 2;
-    }
-    if (!folder->empty()) {
-      std::fprintf(stderr, "%s: only one game folder may be given\nTry '%s --help'.\n", argv[0], argv[0]);
-      return 2;
-    }
-    *folder = arg;
   }
+  if (argc - optind > 1) {
+    std::fprintf(stderr, "%s: only one game folder may be given\nTry '%s --help'.\n", argv[0], argv[0]);
+    return 2;
+  }
+  if (optind < argc) *folder = argv[optind];
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::InstallQuitSignalHandlers();
   std::string folder;
   if (int code = ParseArguments(argc, argv, &folder)) return code < 0 ? 0 : code;
-  if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(),
-                 std::strerror(errno));
+  std::string error;
+  if (!folder.empty() && !platform::ChangeFolder(folder, &error)) {
+    std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(), error.c_str());
     return 1;
   }
 
   platform::InstanceLock instance;
   if (!instance.Acquire(kInstanceName)) return 0;  // another copy runs
 
-  VelaInterfaceMngScope manager;
+  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
   VelaAppDescription description;
   description.class_name = kClassName;
   description.title = std::string(kGameTitle) + "(Ver.1.00)";

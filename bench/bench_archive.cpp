@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/interface_mng.h"
+#include "framework/component/interface_mng.h"
 #include "platform/library.h"
 #include "storage/archive.h"
 #include "storage/file_stream.h"
+#include "storage/classes.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class Fixture {
   std::string ArchivePath() const { return folder_ + "/data.arc"; }
 
  private:
-  VelaInterfaceMngScope scope_;
+  VelaInterfaceMngScope scope_{VelaRegisterStorageClasses};
   std::string folder_;
   bool ready_ = false;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ref_ptr.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 

@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "framework/draw_target.h"
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
-#include "framework/job_base.h"
-#include "framework/multi_rects.h"
-#include "framework/picture.h"
-#include "framework/sprite.h"
-#include "framework/root_job.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/jobs/job_base.h"
+#include "framework/jobs/multi_rects.h"
+#include "framework/module_api/picture.h"
+#include "framework/jobs/sprite.h"
+#include "framework/jobs/root_job.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // closes the window.
 #pragma once
 
-#include "framework/app.h"
+#include "framework/app/app.h"
 
 // The title in the window caption, before "(Ver.1.00)".
 inline constexpr const char kGameTitle[] = "Vela";

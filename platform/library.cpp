@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include "base/ascii.h"
 
 namespace fs = std::filesystem;
 
@@ -17,9 +18,8 @@ std::string MapLibraryName(const std::string& path) {
   std::replace(mapped.begin(), mapped.end(), '\\', '/');
   static const std::string kDll = ".dll";
   if (mapped.size() >= kDll.size()) {
-    std::string tail = mapped.substr(mapped.size() - kDll.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (tail == kDll) mapped = mapped.substr(0, mapped.size() - kDll.size()) + ".so";
+    std::string_view tail = std::string_view(mapped).substr(mapped.size() - kDll.size());
+    if (vela_ascii::EqualsNoCase(tail, kDll)) mapped = mapped.substr(0, mapped.size() - kDll.size()) + ".so";
   }
   return mapped;
 }

@@ -1,12 +1,12 @@
 #include "platform/profile.h"
 
-#include <strings.h>
 
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "base/ascii.h"
 
 namespace platform {
 
@@ -19,7 +19,7 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b) { return vela_ascii::EqualsNoCase(a, b); }
 
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;

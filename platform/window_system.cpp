@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/process.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace {
 
 bool g_video = false;
 Uint32 g_user_event = 0;
+bool g_quit_pending = false;  // a quit signal seen by a wait, not yet taken
 
 intptr_t PointOf(int x, int y) { return PackPoint(x, y); }
 
@@ -93,6 +95,8 @@ bool InitVideo() {
   // Closing the last window is a close request for the program to handle.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Quit signals are ours (platform/process.h), from the first instruction.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   g_user_event = SDL_RegisterEvents(1);
   g_video = true;
@@ -117,6 +121,69 @@ void DestroyNativeWindow(NativeWindow window) {
   if (window) SDL_DestroyWindow(window);
 }
 
+namespace {
+constexpr const char kUserDataName[] = "vela.user";
+}
+
+void SetWindowUserData(NativeWindow window, void* data) {
+  if (window) SDL_SetWindowData(window, kUserDataName, data);
+}
+
+void* GetWindowUserData(NativeWindow window) {
+  return window ? SDL_GetWindowData(window, kUserDataName) : nullptr;
+}
+
+void SetWindowPosition(NativeWindow window, int32_t x, int32_t y) {
+  if (window) SDL_SetWindowPosition(window, x, y);
+}
+
+void GetWindowPosition(NativeWindow window, int32_t* x, int32_t* y) {
+  int wx = 0, wy = 0;
+  if (window) SDL_GetWindowPosition(window, &wx, &wy);
+  if (x) *x = wx;
+  if (y) *y = wy;
+}
+
+void SetWindowSize(NativeWindow window, int32_t width, int32_t height) {
+  if (window) SDL_SetWindowSize(window, width, height);
+}
+
+void GetWindowSize(NativeWindow window, int32_t* width, int32_t* height) {
+  int w = 0, h = 0;
+  if (window) SDL_GetWindowSize(window, &w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+void GetWindowBorders(NativeWindow window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
+  int t = 0, l = 0, b = 0, r = 0;
+  if (window) SDL_GetWindowBordersSize(window, &t, &l, &b, &r);
+  if (top) *top = t;
+  if (left) *left = l;
+  if (bottom) *bottom = b;
+  if (right) *right = r;
+}
+
+void SetWindowTopmost(NativeWindow window, bool topmost) {
+  if (window) SDL_SetWindowAlwaysOnTop(window, topmost ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetWindowTitle(NativeWindow window, const std::string& title_cp932) {
+  if (window) SDL_SetWindowTitle(window, Cp932ToUtf8(title_cp932).c_str());
+}
+
+void ShowNativeWindow(NativeWindow window, bool show) {
+  if (!window) return;
+  if (show)
+    SDL_ShowWindow(window);
+  else
+    SDL_HideWindow(window);
+}
+
+bool IsWindowShown(NativeWindow window) { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0; }
+
+void ShowPointer(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
 void GetScreenSize(int32_t* width, int32_t* height) {
   SDL_DisplayMode mode{};
   if (!g_video || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
@@ -128,14 +195,23 @@ void GetScreenSize(int32_t* width, int32_t* height) {
 }
 
 bool WaitMessage(uint32_t timeout_ms) {
+  if (g_quit_pending) return true;
   if (!g_video) {
     SDL_Delay(timeout_ms);
     return false;
   }
-  return SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms)) == 1;
+  if (SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms)) == 1) return true;
+  g_quit_pending = TakeQuitSignal();
+  return g_quit_pending;
 }
 
 bool PeekMessage(Message* message) {
+  if (g_quit_pending || TakeQuitSignal()) {
+    g_quit_pending = false;
+    *message = Message{};
+    message->id = kMsgQuit;
+    return true;
+  }
   if (!g_video) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {

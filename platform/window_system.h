@@ -33,7 +33,7 @@ enum MessageId : uint32_t {
   kMsgWheel,           // wparam: delta in 120ths of a notch (signed)
   kMsgMouseLeave,
   kMsgExpose,          // the window content must be shown again
-  kMsgText,            // typed text (UTF-8 converted to CP932 by the receiver)
+  kMsgText,            // typed text, already converted to CP932 (Message::text)
 };
 
 enum SizeKind : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
@@ -60,6 +60,23 @@ void ShutdownVideo();
 NativeWindow CreateNativeWindow(const std::string& title_cp932, int32_t x, int32_t y, int32_t width, int32_t height,
                                 bool visible);
 void DestroyNativeWindow(NativeWindow window);
+
+// Properties of a native window; each does nothing for a null window.
+void SetWindowUserData(NativeWindow window, void* data);
+void* GetWindowUserData(NativeWindow window);
+void SetWindowPosition(NativeWindow window, int32_t x, int32_t y);
+void GetWindowPosition(NativeWindow window, int32_t* x, int32_t* y);
+// The client area's size.
+void SetWindowSize(NativeWindow window, int32_t width, int32_t height);
+void GetWindowSize(NativeWindow window, int32_t* width, int32_t* height);
+// The frame around the client area, in pixels (0 where unknown).
+void GetWindowBorders(NativeWindow window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right);
+void SetWindowTopmost(NativeWindow window, bool topmost);
+void SetWindowTitle(NativeWindow window, const std::string& title_cp932);
+void ShowNativeWindow(NativeWindow window, bool show);
+bool IsWindowShown(NativeWindow window);
+// Shows or hides the mouse pointer over the program's windows.
+void ShowPointer(bool show);
 
 // Size of the desktop the window lives on.
 void GetScreenSize(int32_t* width, int32_t* height);

@@ -5,7 +5,7 @@
 
 #include "storage/archive_creator.h"
 #include "storage/archive_stream.h"
-#include "storage/buffer.h"
+#include "framework/component/buffer.h"
 #include "storage/cdb_node.h"
 #include "storage/file_stream.h"
 

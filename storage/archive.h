@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "framework/ref_ptr.h"
-#include "framework/secure.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/module_api/secure.h"
 #include "storage/archive_format.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"

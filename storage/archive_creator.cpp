@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "storage/archive.h"
-#include "storage/buffer.h"
+#include "framework/component/buffer.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 

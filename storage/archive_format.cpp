@@ -5,6 +5,7 @@
 
 #include "storage/cdb_data.h"
 #include "storage/logical_path.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ constexpr uint32_t kHeaderSizeAt = 88;
 constexpr uint32_t kRecordSizeAt = 4;
 constexpr uint32_t kRecordOffsetAt = 8;
 constexpr uint32_t kRecordKeysAt = 12;
-
-void PutU32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* bytes) {
-  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 void PutKeys(uint8_t* bytes, const std::array<VelaArchiveKey, 4>& keys) {
   for (size_t i = 0; i < keys.size(); ++i) std::memcpy(bytes + 16 * i, keys[i].data(), 16);
@@ -49,8 +41,8 @@ void VelaPackArchiveHeader(const VelaArchiveHeader& header, uint8_t* bytes) {
   const char* magic = header.format == VelaArchiveFormat::k21 ? kVelaArchiveMagic21 : kVelaArchiveMagic20;
   std::memcpy(bytes, magic, kVelaArchiveMagicSize);
   PutKeys(bytes + kHeaderKeysAt, header.keys);
-  PutU32(bytes + kHeaderOffsetAt, header.directory_offset);
-  PutU32(bytes + kHeaderSizeAt, header.directory_size);
+  vela_bytes::WriteLE32(bytes + kHeaderOffsetAt, header.directory_offset);
+  vela_bytes::WriteLE32(bytes + kHeaderSizeAt, header.directory_size);
 }
 
 bool VelaUnpackArchiveHeader(const uint8_t* bytes, VelaArchiveHeader* header) {
@@ -61,22 +53,22 @@ bool VelaUnpackArchiveHeader(const uint8_t* bytes, VelaArchiveHeader* header) {
   else
     return false;
   GetKeys(bytes + kHeaderKeysAt, &header->keys);
-  header->directory_offset = GetU32(bytes + kHeaderOffsetAt);
-  header->directory_size = GetU32(bytes + kHeaderSizeAt);
+  header->directory_offset = vela_bytes::ReadLE32(bytes + kHeaderOffsetAt);
+  header->directory_size = vela_bytes::ReadLE32(bytes + kHeaderSizeAt);
   return true;
 }
 
 void VelaPackArchiveRecord(const VelaArchiveRecord& record, uint8_t* bytes) {
   std::memset(bytes, 0, kVelaArchiveRecordSize);
-  PutU32(bytes + kRecordSizeAt, record.size);
-  PutU32(bytes + kRecordOffsetAt, record.offset);
+  vela_bytes::WriteLE32(bytes + kRecordSizeAt, record.size);
+  vela_bytes::WriteLE32(bytes + kRecordOffsetAt, record.offset);
   PutKeys(bytes + kRecordKeysAt, record.keys);
 }
 
 VelaArchiveRecord VelaUnpackArchiveRecord(const uint8_t* bytes) {
   VelaArchiveRecord record;
-  record.size = GetU32(bytes + kRecordSizeAt);
-  record.offset = GetU32(bytes + kRecordOffsetAt);
+  record.size = vela_bytes::ReadLE32(bytes + kRecordSizeAt);
+  record.offset = vela_bytes::ReadLE32(bytes + kRecordOffsetAt);
   GetKeys(bytes + kRecordKeysAt, &record.keys);
   return record;
 }
@@ -85,11 +77,11 @@ std::string VelaArchiveUpperName(std::string_view name) {
   std::string upper(name);
   for (size_t i = 0; i < upper.size(); ++i) {
     auto byte = static_cast<uint8_t>(upper[i]);
-    if (VelaIsSjisLead(byte)) {
+    if (vela_sjis::IsLeadByte(byte)) {
       ++i;  // the trail byte may look like a letter
       continue;
     }
-    if (byte >= 'a' && byte <= 'z') upper[i] = static_cast<char>(byte - 'a' + 'A');
+    upper[i] = vela_ascii::ToUpper(upper[i]);
   }
   return upper;
 }

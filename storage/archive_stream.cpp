@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "storage/archive_format.h"
-#include "storage/buffer.h"
+#include "framework/component/buffer.h"
 
 VelaArchiveStream2::VelaArchiveStream2(ref_ptr<IGStream> archive, uint32_t start, uint32_t offset, uint32_t size,
                                        const std::array<ref_ptr<IGSecure>, 4>& ciphers)

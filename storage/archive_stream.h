@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/ref_ptr.h"
-#include "framework/secure.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/module_api/secure.h"
 #include "storage/stream.h"
 
 class VelaArchiveStream2 final : public VelaTracked<IGStream> {

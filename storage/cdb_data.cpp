@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
-#include "framework/output.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 
 uint32_t VelaCDBHash(std::string_view name) {
   uint32_t hash = 81504169u;
@@ -19,7 +19,7 @@ uint32_t VelaCDBHash(std::string_view name) {
 
 bool VelaCDBIsValidName(std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
-    if (VelaIsSjisLead(static_cast<uint8_t>(name[i])) && i + 1 < name.size()) {
+    if (vela_sjis::IsLeadByte(static_cast<uint8_t>(name[i])) && i + 1 < name.size()) {
       ++i;  // the trail byte passes with its lead, even when it is 0x5C
       continue;
     }

@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "storage/cdb.h"
+#include "base/sjis.h"
 
 // ---- names -----------------------------------------------------------------
 
-// True for the first byte of a Shift-JIS double-byte character.
-inline bool VelaIsSjisLead(uint8_t byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 inline bool VelaIsCDBSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The table hash of a name: from 81,504,169, each byte b (signed) makes

@@ -8,22 +8,17 @@
 #include <string_view>
 #include <utility>
 
-#include "framework/output.h"
+#include "framework/component/output.h"
 #include "storage/cdb_node.h"
+#include "base/byte_order.h"
 
 namespace {
 
 constexpr char kMagic[4] = {'C', 'D', 'B', 'D'};
 constexpr uint64_t kMaxForm = std::numeric_limits<uint32_t>::max();
 
-void PutU32(std::vector<uint8_t>* out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<uint8_t>(value >> shift));
-}
 void PutBytes(std::vector<uint8_t>* out, std::string_view bytes) {
   out->insert(out->end(), bytes.begin(), bytes.end());
-}
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 // ---- saving -------------------------------------------------------------------
@@ -74,32 +69,32 @@ Concrete& As(IGCDBData* value, int32_t type) {
 void EncodeContent(IGCDBData* value, int32_t type, std::vector<uint8_t>* data) {
   switch (type) {
     case kCDBTypeLong:
-      PutU32(data, static_cast<uint32_t>(As<VelaCDBDataLong>(value, type).Get()));
+      vela_bytes::AppendLE32(data, static_cast<uint32_t>(As<VelaCDBDataLong>(value, type).Get()));
       return;
     case kCDBTypeString: {
       const std::string& text = As<VelaCDBDataString>(value, type).Text();
-      PutU32(data, static_cast<uint32_t>(text.size()));
+      vela_bytes::AppendLE32(data, static_cast<uint32_t>(text.size()));
       PutBytes(data, text);
       return;
     }
     case kCDBTypeBinary: {
       auto& binary = As<VelaCDBDataBinary>(value, type);
       uint32_t size = binary.GetSize();
-      PutU32(data, size);
+      vela_bytes::AppendLE32(data, size);
       if (size > 0) data->insert(data->end(), binary.GetPointer(), binary.GetPointer() + size);
       return;
     }
     case kCDBTypeLongArray: {
       const auto& values = As<VelaCDBDataLongArray>(value, type).Values();
-      PutU32(data, static_cast<uint32_t>(values.size()));
-      for (int32_t element : values) PutU32(data, static_cast<uint32_t>(element));
+      vela_bytes::AppendLE32(data, static_cast<uint32_t>(values.size()));
+      for (int32_t element : values) vela_bytes::AppendLE32(data, static_cast<uint32_t>(element));
       return;
     }
     case kCDBTypeStringArray: {
       const auto& texts = As<VelaCDBDataStringArray>(value, type).Texts();
-      PutU32(data, static_cast<uint32_t>(texts.size()));
+      vela_bytes::AppendLE32(data, static_cast<uint32_t>(texts.size()));
       for (const std::string& text : texts) {
-        PutU32(data, static_cast<uint32_t>(text.size()));
+        vela_bytes::AppendLE32(data, static_cast<uint32_t>(text.size()));
         PutBytes(data, text);
       }
       return;
@@ -118,7 +113,7 @@ class ByteReader {
   size_t Left() const { return size_ - pos_; }
   bool U32(uint32_t* value) {
     if (Left() < 4) return false;
-    *value = GetU32(bytes_ + pos_);
+    *value = vela_bytes::ReadLE32(bytes_ + pos_);
     pos_ += 4;
     return true;
   }
@@ -152,9 +147,9 @@ struct FormHeader {
 
 bool ParseHeader(const uint8_t* bytes, size_t size, FormHeader* header) {
   if (size < kCDBHeaderSize || std::memcmp(bytes, kMagic, 4) != 0) return false;
-  header->count = GetU32(bytes + 4);
-  header->index_size = GetU32(bytes + 8);
-  header->data_size = GetU32(bytes + 12);
+  header->count = vela_bytes::ReadLE32(bytes + 4);
+  header->index_size = vela_bytes::ReadLE32(bytes + 8);
+  header->data_size = vela_bytes::ReadLE32(bytes + 12);
   return true;
 }
 
@@ -241,11 +236,11 @@ class FormDecoder {
     entries_.resize(header_.count);
     const uint8_t* p = bytes_ + kCDBHeaderSize;
     for (LoadEntry& entry : entries_) {
-      entry.name_offset = GetU32(p);
-      entry.parent = static_cast<int32_t>(GetU32(p + 8));
-      entry.type = static_cast<int32_t>(GetU32(p + 12));
-      entry.data_offset = GetU32(p + 16);
-      entry.data_size = GetU32(p + 20);
+      entry.name_offset = vela_bytes::ReadLE32(p);
+      entry.parent = static_cast<int32_t>(vela_bytes::ReadLE32(p + 8));
+      entry.type = static_cast<int32_t>(vela_bytes::ReadLE32(p + 12));
+      entry.data_offset = vela_bytes::ReadLE32(p + 16);
+      entry.data_size = vela_bytes::ReadLE32(p + 20);
       p += kCDBEntrySize;
     }
   }
@@ -424,16 +419,16 @@ bool VelaCDBEncode(VelaCDBNode& root, std::vector<uint8_t>* form) {
 
   form->reserve(form->size() + kCDBHeaderSize + index_size + data.size());
   PutBytes(form, std::string_view(kMagic, 4));
-  PutU32(form, static_cast<uint32_t>(entries.size()));
-  PutU32(form, static_cast<uint32_t>(index_size));
-  PutU32(form, static_cast<uint32_t>(data.size()));
+  vela_bytes::AppendLE32(form, static_cast<uint32_t>(entries.size()));
+  vela_bytes::AppendLE32(form, static_cast<uint32_t>(index_size));
+  vela_bytes::AppendLE32(form, static_cast<uint32_t>(data.size()));
   for (const SaveEntry& entry : entries) {
-    PutU32(form, entry.name_offset);
-    PutU32(form, 0);
-    PutU32(form, static_cast<uint32_t>(entry.parent));
-    PutU32(form, static_cast<uint32_t>(entry.type));
-    PutU32(form, entry.data_offset);
-    PutU32(form, entry.data_size);
+    vela_bytes::AppendLE32(form, entry.name_offset);
+    vela_bytes::AppendLE32(form, 0);
+    vela_bytes::AppendLE32(form, static_cast<uint32_t>(entry.parent));
+    vela_bytes::AppendLE32(form, static_cast<uint32_t>(entry.type));
+    vela_bytes::AppendLE32(form, entry.data_offset);
+    vela_bytes::AppendLE32(form, entry.data_size);
   }
   form->insert(form->end(), names.begin(), names.end());
   form->insert(form->end(), data.begin(), data.end());

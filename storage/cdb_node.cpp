@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/ref_ptr.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/cdb_format.h"
 
 struct VelaCDBChildEnum {
@@ -28,7 +28,7 @@ PathPart NextPart(std::string_view path, size_t* pos) {
   size_t start = *pos;
   size_t i = start;
   while (i < path.size() && !VelaIsCDBSeparator(path[i])) {
-    bool pair = VelaIsSjisLead(static_cast<uint8_t>(path[i])) && i + 1 < path.size();
+    bool pair = vela_sjis::IsLeadByte(static_cast<uint8_t>(path[i])) && i + 1 < path.size();
     i += pair ? 2 : 1;
   }
   bool separated = i < path.size();

@@ -11,7 +11,7 @@ template <class Visit>
 void ForEachCharacter(std::string_view text, Visit visit) {
   for (size_t i = 0; i < text.size(); ++i) {
     visit(i);
-    if (VelaIsSjisLead(static_cast<uint8_t>(text[i])) && i + 1 < text.size()) ++i;
+    if (vela_sjis::IsLeadByte(static_cast<uint8_t>(text[i])) && i + 1 < text.size()) ++i;
   }
 }
 
@@ -23,7 +23,7 @@ std::string VelaNormalizePath(std::string_view path) {
   bool network = path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
   for (size_t i = 0; i < path.size(); ++i) {
     char c = path[i];
-    if (VelaIsSjisLead(static_cast<uint8_t>(c)) && i + 1 < path.size()) {
+    if (vela_sjis::IsLeadByte(static_cast<uint8_t>(c)) && i + 1 < path.size()) {
       out += c;
       out += path[++i];
       continue;
@@ -46,7 +46,7 @@ VelaPathComponent VelaSplitComponent(std::string_view* rest) {
       end = i;
       break;
     }
-    if (VelaIsSjisLead(static_cast<uint8_t>(text[i]))) ++i;
+    if (vela_sjis::IsLeadByte(static_cast<uint8_t>(text[i]))) ++i;
   }
   VelaPathComponent component;
   component.name = text.substr(0, end);

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
 
 namespace {
 

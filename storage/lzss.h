@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/ref_ptr.h"
-#include "storage/buffer.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/component/buffer.h"
 
 class VelaLZSS {
  public:

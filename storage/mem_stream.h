@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/ref_ptr.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/stream.h"
 
 // Bytes are kept in blocks of kBlockSize that never move once written.

@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "storage/file_stream.h"
 #include "storage/lzss.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ uint8_t Substitute(uint8_t byte) {
 
 void PermuteHeader(uint8_t* header) {
   for (auto [a, b] : kHeaderSwaps) std::swap(header[a], header[b]);
-}
-
-void PutLE32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t GetLE32(const uint8_t* at) {
-  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
 uint32_t RandomWord() {
@@ -105,9 +98,9 @@ std::vector<uint8_t> VelaSealStream::SealedBytes() {
 
   std::vector<uint8_t> sealed(kHeaderSize);
   std::copy(std::begin(kTag), std::end(kTag), sealed.begin());
-  PutLE32(&sealed[4], CheckValue(plain.data(), plain.size()));
-  PutLE32(&sealed[8], RandomWord());
-  PutLE32(&sealed[12], size);
+  vela_bytes::WriteLE32(&sealed[4], CheckValue(plain.data(), plain.size()));
+  vela_bytes::WriteLE32(&sealed[8], RandomWord());
+  vela_bytes::WriteLE32(&sealed[12], size);
   PermuteHeader(sealed.data());
 
   for (uint8_t& byte : plain) byte = Substitute(byte);
@@ -134,8 +127,8 @@ bool VelaSealStream::Unseal(IGStream* source) {
   encoded.resize(source->Read(encoded.data(), rest));
 
   PermuteHeader(header);
-  uint32_t check = GetLE32(&header[4]);
-  uint32_t size = GetLE32(&header[12]);
+  uint32_t check = vela_bytes::ReadLE32(&header[4]);
+  uint32_t size = vela_bytes::ReadLE32(&header[12]);
   std::vector<uint8_t> plain;
   uint32_t consumed = 0;
   // Decode refuses a size the encoded bytes cannot hold before allocating it.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/unknown.h"
+#include "framework/component/unknown.h"
 
 // Positions and sizes are unsigned 32-bit byte counts from the start.
 class IGStream : public IUnknown {

@@ -1,49 +1,29 @@
 #include "storage/stream_mng.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <memory>
 #include <utility>
 
-#include "framework/guids.h"
-#include "framework/if_singleton.h"
+#include "framework/component/guids.h"
+#include "framework/component/if_singleton.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "storage/file_stream.h"
 #include "storage/logical_path.h"
+#include "base/ascii.h"
 
 namespace {
 
-enum class DiskKind { kMissing, kFile, kFolder };
+using DiskKind = platform::PathKind;
 
-DiskKind StatKind(const std::string& path) {
-  struct stat info {};
-  if (stat(VelaDiskPath(path).c_str(), &info) != 0) return DiskKind::kMissing;
-  return S_ISDIR(info.st_mode) ? DiskKind::kFolder : DiskKind::kFile;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+DiskKind StatKind(const std::string& path) { return platform::GetPathKind(VelaDiskPath(path)); }
 
 // The disk name of the folder's entry that matches the wanted name but for
 // the case of ASCII letters; the first in byte order when several do; "" for
 // none.
 std::string FindIgnoringCase(const std::string& folder, const std::string& wanted) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return std::string();
   std::string best;
-  while (dirent* entry = readdir(dir.get())) {
-    std::string_view name = entry->d_name;
-    if (SameIgnoringAsciiCase(name, wanted) && (best.empty() || name < best)) best = name;
+  for (const std::string& name : platform::ListFolder(folder)) {
+    if (vela_ascii::EqualsNoCase(name, wanted) && (best.empty() || name < best)) best = name;
   }
   return best;
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/ref_ptr.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/archive.h"
 #include "storage/if_cache.h"
 #include "storage/stream.h"

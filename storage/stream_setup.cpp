@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/output.h"
+#include "framework/component/output.h"
 #include "platform/profile.h"
 #include "storage/archive_format.h"
 

@@ -1,16 +1,16 @@
-#include "display.h"
+#include "modules/display_dib/display.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "frame_renderer.h"
-#include "framework/draw_target.h"
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
-#include "framework/output.h"
-#include "framework/picture.h"
-#include "framework/root_job.h"
+#include "modules/display_dib/frame_renderer.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
+#include "framework/module_api/picture.h"
+#include "framework/jobs/root_job.h"
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "framework/display.h"
-#include "framework/ref_ptr.h"
+#include "framework/module_api/display.h"
+#include "framework/component/ref_ptr.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

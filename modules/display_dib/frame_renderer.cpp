@@ -1,11 +1,11 @@
-#include "frame_renderer.h"
+#include "modules/display_dib/frame_renderer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
-#include "framework/multi_rects.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/jobs/multi_rects.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;

@@ -1,7 +1,7 @@
 // Entry point of the graphics module.
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
-#include "picture.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "modules/graph/picture.h"
 
 extern "C" __attribute__((visibility("default"))) VelaResult VelaInterfaceInitProc(IGInterfaceMng* manager) {
   if (!manager) return E_FAIL;

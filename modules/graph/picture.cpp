@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "modules/graph/picture.h"
 
 #include <new>
 

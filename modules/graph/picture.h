@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "framework/picture.h"
+#include "framework/module_api/picture.h"
 
 class VelaPicture final : public VelaTracked<IGBg> {
  public:

@@ -1,6 +1,6 @@
 // The entry point the interface manager calls when it loads the module.
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
 #include "modules/secure/secure_mng.h"
 
 extern "C" VelaResult VelaInterfaceInitProc(IGInterfaceMng* manager) {

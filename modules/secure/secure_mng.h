@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "framework/secure.h"
+#include "framework/module_api/secure.h"
 
 // The counter starts from zero on every call, so each call enciphers as if it
 // were the first: chunks are independent and deciphered in any order.

@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/interface_mng.h"
-#include "framework/secure.h"
+#include "framework/component/interface_mng.h"
+#include "framework/module_api/secure.h"
 #include "storage/archive.h"
-#include "storage/buffer.h"
+#include "framework/component/buffer.h"
 #include "storage/mem_stream.h"
+#include "storage/classes.h"
 
 #ifndef VELA_MODULE_DIR
 #define VELA_MODULE_DIR "build/bin/module"
@@ -39,7 +40,7 @@ using Bytes = std::vector<uint8_t>;
 class FuzzEnvironment {
  public:
   FuzzEnvironment() {
-    if (!GetInterfaceMng()) scope_ = std::make_unique<VelaInterfaceMngScope>();
+    if (!GetInterfaceMng()) scope_ = std::make_unique<VelaInterfaceMngScope>(VelaRegisterStorageClasses);
     const char* folder = std::getenv("VELA_MODULE_DIR");
     std::string module = std::string(folder ? folder : VELA_MODULE_DIR) + "/secure.so";
     ready_ = GetInterfaceMng() && Succeeded(GetInterfaceMng()->LoadModule(module.c_str()));

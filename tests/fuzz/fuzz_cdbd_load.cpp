@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/ref_ptr.h"
-#include "storage/buffer.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/component/buffer.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "scenario/command_parser.h"
-#include "scenario/csv_read.h"
-#include "scenario/effect_parser.h"
+#include "scenario/engine/command_parser.h"
+#include "scenario/engine/csv_read.h"
+#include "scenario/engine/effect_parser.h"
 #include "storage/mem_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "framework/interface_mng.h"
+#include "framework/component/interface_mng.h"
 #include "storage/lzss.h"
+#include "storage/classes.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void CheckDecodeAll(VelaLZSS& coder, const std::vector<uint8_t>& coded) {
       std::abort();
   }
   // The buffer helper agrees with the measured size and refuses others.
-  static VelaInterfaceMngScope scope;
+  static VelaInterfaceMngScope scope(VelaRegisterStorageClasses);
   ref_ptr<IGBuffer> buffer = DecompressToBuffer(coded.data(), coded_size, 0);
   if (!buffer || buffer->GetSize() != measured) std::abort();
   if (measured > 0 && DecompressToBuffer(coded.data(), coded_size, measured + 1)) std::abort();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "framework/ref_ptr.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/mem_stream.h"
 #include "storage/seal_stream.h"
 

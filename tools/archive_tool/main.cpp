@@ -1,14 +1,17 @@
 // vela-archive: packs a folder into a game archive, lists an archive and
 // extracts one. Archives are enciphered by the secure module, which is loaded
 // from the module folder installed next to the tool (or --modules).
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "framework/interface_mng.h"
+#include "framework/component/interface_mng.h"
 #include "platform/library.h"
 #include "tools/archive_tool/archive_commands.h"
+#include "storage/classes.h"
 
 namespace {
 
@@ -50,25 +53,31 @@ int UsageError(const std::string& message) {
 
 // Returns an empty message on success.
 std::string Parse(int argc, char** argv, CommandLine* line) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool has_value = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      line->help = true;
-    } else if (arg == "--format" && has_value) {
-      std::string format = argv[++i];
-      if (format != "2.0" && format != "2.1") return "unknown format " + format;
-      line->options.format = format == "2.0" ? VelaArchiveFormat::k20 : VelaArchiveFormat::k21;
-    } else if (arg == "--key" && has_value) {
-      if (!VelaParseArchiveKey(argv[++i], &line->options.header_key)) return "the key must be 32 hexadecimal digits";
-    } else if (arg == "--modules" && has_value) {
-      line->modules = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return "unknown option " + arg;
-    } else {
-      line->words.push_back(arg);
+  enum { kFormat = 256, kKey, kModules };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"format", required_argument, nullptr, kFormat},
+                                    {"key", required_argument, nullptr, kKey},
+                                    {"modules", required_argument, nullptr, kModules},
+                                    {nullptr, 0, nullptr, 0}};
+  opterr = 0;  // errors are reported below, with the usage hint
+  int choice;
+  while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'h': line->help = true; break;
+      case kFormat: {
+        std::string format = optarg;
+        if (format != "2.0" && format != "2.1") return "unknown format " + format;
+        line->options.format = format == "2.0" ? VelaArchiveFormat::k20 : VelaArchiveFormat::k21;
+        break;
+      }
+      case kKey:
+        if (!VelaParseArchiveKey(optarg, &line->options.header_key)) return "the key must be 32 hexadecimal digits";
+        break;
+      case kModules: line->modules = optarg; break;
+      default: return std::string("unknown option or missing value: ") + argv[optind - 1];
     }
   }
+  for (int i = optind; i < argc; ++i) line->words.push_back(argv[i]);
   return std::string();
 }
 
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
   if (operands == 0) return UsageError("unknown command " + w[0]);
   if (w.size() != operands + 1) return UsageError("wrong number of operands for " + w[0]);
 
-  VelaInterfaceMngScope scope;
+  VelaInterfaceMngScope scope(VelaRegisterStorageClasses);
   std::string module = line.modules + "/secure.so";
   if (!scope.Started() || Failed(GetInterfaceMng()->LoadModule(module.c_str()))) {
     std::fprintf(stderr, "vela-archive: cannot load the secure module %s\n", module.c_str());

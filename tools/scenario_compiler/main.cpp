@@ -1,5 +1,7 @@
 // vela-bcs: compiles CSV tables (scenario files and definition tables) into
 // the compiled BCS form the engine reads when no CSV is present.
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/csv_read.h"
+#include "scenario/engine/csv_read.h"
 #include "storage/mem_stream.h"
 
 namespace {
@@ -72,37 +74,22 @@ bool Compile(const std::string& input, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> inputs;
+  enum { kVersion = 256 };
+  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {nullptr, 0, nullptr, 0}};
   std::string output;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-h" || arg == "--help") {
-      Usage(stdout);
-      return 0;
+  int choice;
+  while ((choice = getopt_long(argc, argv, "o:h", kOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'o': output = optarg; break;
+      case 'h': Usage(stdout); return 0;
+      case kVersion: std::printf("vela-bcs %s\n", VELA_VERSION); return 0;
+      default: std::fprintf(stderr, "Try 'vela-bcs --help' for more information.\n"); return 2;
     }
-    if (arg == "--version") {
-      std::printf("vela-bcs %s\n", VELA_VERSION);
-      return 0;
-    }
-    if (arg == "-o" || arg == "--output") {
-      if (++i >= argc) {
-        std::fprintf(stderr, "vela-bcs: option '%s' requires an argument\n", arg.c_str());
-        return 2;
-      }
-      output = argv[i];
-      continue;
-    }
-    if (arg.starts_with("--output=")) {
-      output = arg.substr(9);
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "vela-bcs: unrecognized option '%s'\nTry 'vela-bcs --help' for more information.\n",
-                   arg.c_str());
-      return 2;
-    }
-    inputs.push_back(arg);
   }
+  std::vector<std::string> inputs(argv + optind, argv + argc);
   if (inputs.empty() || (!output.empty() && inputs.size() != 1)) {
     std::fprintf(stderr, "vela-bcs: %s\nTry 'vela-bcs --help' for more information.\n",
                  inputs.empty() ? "missing file operand" : "--output takes exactly one input");

@@ -1,23 +1,23 @@
 // vela-story: loads a game folder as the game does and runs its story
 // without a window, printing each page, menu and script error.
-#include <unistd.h>
+#include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <string>
 
-#include "framework/guids.h"
-#include "framework/interface_mng.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/text_codec.h"
-#include "scenario/cdb_access.h"
-#include "scenario/scenario.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/scenario.h"
 #include "storage/stream_setup.h"
-#include "text_performer.h"
+#include "tools/story_runner/text_performer.h"
+#include "game/program_classes.h"
 
 namespace {
 
@@ -73,59 +73,38 @@ struct Options {
   std::deque<int> choices;
 };
 
-// 0 to run, otherwise the exit status.
+// 0 to run, otherwise the exit status (-1: exit 0 at once).
 int ParseArguments(int argc, char** argv, Options* options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    auto take_value = [&](const char* long_name) -> bool {
-      std::string prefix = std::string(long_name) + "=";
-      if (arg.starts_with(prefix)) {
-        value = arg.substr(prefix.size());
-        return true;
-      }
-      if (++i >= argc) return false;
-      value = argv[i];
-      return true;
-    };
-    if (arg == "-h" || arg == "--help") {
-      Usage(stdout);
-      return -1;
+  enum { kVersion = 256 };
+  static const option kOptions[] = {{"choose", required_argument, nullptr, 'c'},
+                                    {"start", required_argument, nullptr, 's'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, kVersion},
+                                    {nullptr, 0, nullptr, 0}};
+  int choice;
+  while ((choice = getopt_long(argc, argv, "c:s:h", kOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'c':
+        if (!ParseChoices(optarg, &options->choices)) {
+          std::fprintf(stderr, "vela-story: --choose needs a comma-separated list of item ids\n");
+          return 2;
+        }
+        break;
+      case 's': options->start = platform::Utf8ToCp932(optarg); break;
+      case 'h': Usage(stdout); return -1;
+      case kVersion: std::printf("vela-story %s\n", VELA_VERSION); return -1;
+      default: std::fprintf(stderr, "Try 'vela-story --help' for more information.\n"); return 2;
     }
-    if (arg == "--version") {
-      std::printf("vela-story %s\n", VELA_VERSION);
-      return -1;
-    }
-    if (arg == "-c" || arg == "--choose" || arg.starts_with("--choose=")) {
-      if (!take_value("--choose") || !ParseChoices(value, &options->choices)) {
-        std::fprintf(stderr, "vela-story: --choose needs a comma-separated list of item ids\n");
-        return 2;
-      }
-      continue;
-    }
-    if (arg == "-s" || arg == "--start" || arg.starts_with("--start=")) {
-      if (!take_value("--start")) {
-        std::fprintf(stderr, "vela-story: --start needs a label\n");
-        return 2;
-      }
-      options->start = platform::Utf8ToCp932(value);
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "vela-story: unrecognized option '%s'\nTry 'vela-story --help' for more information.\n",
-                   arg.c_str());
-      return 2;
-    }
-    if (!options->folder.empty()) {
-      std::fprintf(stderr, "vela-story: only one game folder may be given\n");
-      return 2;
-    }
-    options->folder = arg;
   }
-  if (options->folder.empty()) {
+  if (argc - optind > 1) {
+    std::fprintf(stderr, "vela-story: only one game folder may be given\n");
+    return 2;
+  }
+  if (optind == argc) {
     std::fprintf(stderr, "vela-story: missing game folder\nTry 'vela-story --help' for more information.\n");
     return 2;
   }
+  options->folder = argv[optind];
   return 0;
 }
 
@@ -135,7 +114,7 @@ int main(int argc, char** argv) {
   Options options;
   if (int status = ParseArguments(argc, argv, &options)) return status < 0 ? 0 : status;
 
-  VelaInterfaceMngScope manager;
+  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
   int errors = 0;
   platform::SetDebugOutputHook([](std::string_view) {});
   platform::SetMessageBoxHook([&errors](std::string_view, std::string_view text, platform::BoxKind) {
@@ -144,8 +123,9 @@ int main(int argc, char** argv) {
     return platform::BoxAnswer::kOk;
   });
   // The game's own start-up: its folder, its resource places and modules.
-  if (chdir(options.folder.c_str()) != 0) {
-    std::fprintf(stderr, "vela-story: cannot enter '%s': %s\n", options.folder.c_str(), std::strerror(errno));
+  std::string error;
+  if (!platform::ChangeFolder(options.folder, &error)) {
+    std::fprintf(stderr, "vela-story: cannot enter '%s': %s\n", options.folder.c_str(), error.c_str());
     return 1;
   }
   std::string modules = platform::ReadProfileString("config.cfg", "system", "module");

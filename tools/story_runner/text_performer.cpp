@@ -1,12 +1,13 @@
-#include "text_performer.h"
+#include "tools/story_runner/text_performer.h"
 
 #include <map>
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "scenario/cdb_access.h"
-#include "scenario/scenario.h"
-#include "scenario/text_format.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/scenario.h"
+#include "base/string_format.h"
+#include "base/ascii.h"
 
 using namespace vela_cdb;
 
@@ -14,9 +15,8 @@ namespace {
 
 // A page flag whose first word is p or pause keeps the message open.
 bool EndsMessage(const std::string& pageflag) {
-  std::string first = pageflag.substr(0, pageflag.find(','));
-  for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return first != "p" && first != "pause";
+  std::string_view first = std::string_view(pageflag).substr(0, pageflag.find(','));
+  return !vela_ascii::EqualsNoCase(first, "p") && !vela_ascii::EqualsNoCase(first, "pause");
 }
 
 // Children of a node sorted by number (CDB enumeration has no order).

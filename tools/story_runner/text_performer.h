@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "scenario/performer.h"
+#include "scenario/engine/performer.h"
 
 class VelaTextPerformer final : public VelaTracked<IGPerformer> {
  public:

@@ -1,0 +1,177 @@
+// The application object: start-up of the devices, the frame loop and the
+// orderly quit. The game derives from VelaApp and runs as blocking code in
+// Main; every wait in it calls Step, which does one frame.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/component/callback.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/component/unknown.h"
+#include "framework/component/vela_data.h"
+#include "framework/component/vela_types.h"
+#include "framework/app/window.h"
+
+class IGCounter;
+class IGDisplay;
+class IGInput;
+class IGMouse;
+class IGRootJob;
+class IGPcmDevice;
+class IGMusicMng;
+class IGSeMng;
+class VelaTimeCounter;
+
+struct VelaAppDescription {
+  VelaString title = "VELA2 APP";
+  VelaString class_name;
+  VelaString module_folder = "./module/";
+  int32_t width = 800;
+  int32_t height = 600;
+  uint8_t confirm_close = 0;
+  uint8_t use_sse = 1;
+};
+
+struct VelaDisplayModeRecord {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t fullscreen = 0;
+  int32_t depth = 32;
+};
+
+// Window commands of the program.
+enum VelaAppCommand : uintptr_t {
+  kCmdFullscreen16 = 10000,
+  kCmdFullscreen32 = 10002,
+  kCmdWindowed32 = 10003,
+  kCmdToggleFullscreen = 10004,
+};
+
+// Thrown from the application's Step when a quit was requested; it unwinds
+// whatever is waiting and is caught by the application's Run.
+class VelaException {
+ public:
+  virtual ~VelaException() = default;
+  virtual const char* Message() const { return ""; }
+};
+class VelaAppQuitException : public VelaException {};
+
+class IGApp : public IUnknown {
+ public:
+  virtual VelaResult Run() = 0;
+  virtual bool IsRunning() = 0;
+  virtual bool IsActive() = 0;
+  // One frame; throws VelaAppQuitException once a quit was requested.
+  virtual void Step() = 0;
+  virtual void RequestQuit(int32_t code) = 0;
+  virtual void SetFlag(uint8_t flag) = 0;
+  virtual uint8_t GetFlag() = 0;
+  virtual void Initialize() = 0;
+  virtual void Terminate() = 0;
+  virtual void Main() = 0;
+};
+
+class VelaAppBase : public VelaPlainCounted<IGApp> {
+ public:
+  VelaResult Run() override;
+  bool IsRunning() override { return running_; }
+  bool IsActive() override { return true; }
+  void Step() override;
+  void RequestQuit(int32_t) override { quit_ = true; }
+  void SetFlag(uint8_t flag) override { flag_ = flag; }
+  uint8_t GetFlag() override { return flag_; }
+  void Initialize() override {}
+  void Terminate() override {}
+  void Main() override {}
+
+  bool QuitRequested() const { return quit_; }
+
+ protected:
+  bool running_ = false;
+  uint8_t flag_ = 1;
+  bool quit_ = false;
+};
+
+class VelaApp : public VelaAppBase {
+ public:
+  VelaApp();
+  ~VelaApp() override;
+
+  bool IsActive() override;
+  void Step() override;
+  void Initialize() override;
+  void Terminate() override;
+  virtual void DispatchMessage(const platform::Message& message);
+
+  void SetDescription(const VelaAppDescription* description, const VelaDisplayModeRecord* mode);
+  void LoadConfig(const char* file_name);
+  void SaveConfig(const char* file_name);
+  // Frame periods in ms while active and while in the background.
+  void SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms);
+
+  const VelaAppDescription& Description() const { return description_; }
+  const VelaDisplayModeRecord& Mode() const { return mode_; }
+  IGWindow* Window() const { return window_.get(); }
+  IGDisplay* Display() const { return display_.get(); }
+  IGRootJob* RootJob() const { return root_job_.get(); }
+
+ protected:
+  long OnWindowMessage(platform::NativeWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                       VelaWindowCallbackInfo& info);
+
+ private:
+  void LoadModules();
+  void CreateWindow();
+  void CreateDisplay();
+  void CreateSound();
+  void PumpMessages();
+  void WaitForFrame();
+  void OnCommand(uintptr_t command);
+  void ChangeMode(int32_t depth, bool fullscreen);
+
+  ref_ptr<IGDisplay> display_;
+  ref_ptr<IGRootJob> root_job_;
+  ref_ptr<IGCounter> counter_;
+  ref_ptr<IGWindow> window_;
+  ref_ptr<IGInput> input_;
+  ref_ptr<IGMouse> mouse_;
+  ref_ptr<IGPcmDevice> pcm_device_;
+  ref_ptr<IGMusicMng> music_mng_;
+  ref_ptr<IGSeMng> se_mng_;
+  uint32_t period_active_ = 5;
+  uint32_t period_inactive_ = 20;
+  VelaAppDescription description_;
+  VelaDisplayModeRecord mode_;
+  ref_ptr<VelaTimeCounter> activity_;
+  ref_ptr<IGWindowCallback> window_callback_;
+  uint32_t next_frame_ms_ = 0;  // when the next frame is due (the frame timer)
+  bool frame_due_ = true;       // the frame event: set initially
+};
+
+// The application currently running, through the application manager.
+class IGAppManager : public IUnknown {
+ public:
+  virtual void SetApp(IGApp* app) = 0;
+  virtual IGApp* GetApp() = 0;
+};
+
+class VelaAppManager final : public VelaTracked<IGAppManager> {
+ public:
+  void SetApp(IGApp* app) override { app_ = app; }
+  IGApp* GetApp() override { return app_.get(); }
+
+ private:
+  ref_ptr<IGApp> app_;
+};
+
+bool ProcessorHasSse();
+// "graph_sse.dll" when SSE may be used and the processor has it.
+const char* GraphicsModuleName(bool use_sse, bool processor_has_sse);
+// Keeps a window of the given size on the screen, left and top edges first.
+VelaPoint ClampWindowPos(VelaPoint pos, VelaSize window, VelaSize screen);
+
+IGApp* CurrentApp();
+// Step of the current application (nothing without one).
+void StepCurrent();
+// Steps the current application until ms milliseconds of game time passed.
+void WaitMs(int32_t ms);

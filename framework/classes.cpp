@@ -1,0 +1,15 @@
+#include "framework/classes.h"
+
+#include "framework/app/window.h"
+#include "framework/component/buffer.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/jobs/counter.h"
+#include "framework/jobs/vela_root_job.h"
+
+void VelaRegisterFrameworkClasses(IGInterfaceMng& manager) {
+  manager.RegisterFactory(vela_id::kBuffer, new VelaFactory<VelaBuffer>());
+  manager.RegisterFactory(vela_id::kWindowClass, new VelaFactory<VelaWindow>());
+  manager.RegisterFactory(vela_id::kCounterClass, new VelaFactory<VelaCounter>());
+  manager.RegisterFactory(vela_id::kRootJobClass, new VelaFactory<VelaRootJob>());
+}

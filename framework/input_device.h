@@ -1,7 +1,0 @@
-// Keyboard input and mouse devices (filled in with the input subsystem).
-#pragma once
-
-#include "framework/unknown.h"
-
-class IGInput : public IUnknown {};
-class IGMouse : public IUnknown {};

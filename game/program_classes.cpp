@@ -1,0 +1,9 @@
+#include "game/program_classes.h"
+
+#include "scenario/engine/classes.h"
+#include "storage/classes.h"
+
+void VelaRegisterProgramClasses(IGInterfaceMng& manager) {
+  VelaRegisterStorageClasses(manager);
+  VelaRegisterEngineClasses(manager);
+}

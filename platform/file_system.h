@@ -1,0 +1,21 @@
+// Files and folders on disk. Paths here are the disk's own (UTF-8) names;
+// the callers convert from the program's code page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class PathKind { kMissing, kFile, kFolder };
+
+PathKind GetPathKind(const std::string& path);
+
+// The names in a folder (without "." and ".."), in no particular order;
+// empty when the folder cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
+
+// Makes the folder the process's current one; false with *error set on failure.
+bool ChangeFolder(const std::string& path, std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// The process: quit signals and the readiness report.
+#pragma once
+
+namespace platform {
+
+// Turns SIGINT and SIGTERM into a quit request that the message queue
+// delivers (kMsgQuit). Called first thing in main, so that a signal is never
+// lost to the default handler while the program starts.
+void InstallQuitSignalHandlers();
+
+// True once when a quit signal arrived since the last call.
+bool TakeQuitSignal();
+
+// Tells whoever started the program that it runs its frame loop: when the
+// environment names a file descriptor in VELA_READY_FD, one line "ready" is
+// written to it and it is closed. Does nothing otherwise, or the second time.
+void ReportReady();
+
+}  // namespace platform

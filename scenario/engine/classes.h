@@ -1,0 +1,6 @@
+// The scenario engine's classes.
+#pragma once
+
+class IGInterfaceMng;
+
+void VelaRegisterEngineClasses(IGInterfaceMng& manager);

@@ -1,0 +1,128 @@
+#include "scenario/engine/effect_parser.h"
+
+#include "base/sjis.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Error numbers of the cell syntax.
+enum : int {
+  kNotATag = 0,
+  kNoName = 1,
+  kEndInName = 2,
+  kEndBeforeClose = 3,
+  kEndInParamName = 4,
+  kEndInDoubleQuoted = 6,
+  kEndAfterBackslashDouble = 7,
+  kEndInSingleQuoted = 8,
+  kEndAfterBackslashSingle = 9,
+  kEndInBareValue = 10,
+  kEndAfterBackslashBare = 11,
+  kEndAfterEquals = 12,
+};
+
+class EffectScanner {
+ public:
+  explicit EffectScanner(std::string_view cell) : text_(cell) {}
+
+  VelaEffectParse Scan() {
+    VelaEffectParse result;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) return result;
+      VelaEffectCommand command;
+      int error = ScanTag(&command);
+      if (error >= 0) {
+        result.commands.clear();
+        result.error = error;
+        return result;
+      }
+      result.commands.push_back(std::move(command));
+    }
+  }
+
+ private:
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char Peek() const { return text_[pos_]; }
+  void SkipBlanks() {
+    while (!AtEnd() && IsBlank(Peek())) ++pos_;
+  }
+  void TakeChar(std::string* out) {
+    size_t n = vela_sjis::CharLength(text_, pos_);
+    out->append(text_.substr(pos_, n));
+    pos_ += n;
+  }
+
+  int ScanTag(VelaEffectCommand* command) {
+    if (Peek() != '<') return kNotATag;
+    ++pos_;
+    SkipBlanks();
+    if (AtEnd()) return kEndInName;
+    if (Peek() == '>') return kNoName;
+    while (!AtEnd() && !IsBlank(Peek()) && Peek() != '>') TakeChar(&command->command);
+    if (AtEnd()) return kEndInName;
+    for (;;) {
+      SkipBlanks();
+      if (AtEnd()) return kEndBeforeClose;
+      if (Peek() == '>') {
+        ++pos_;
+        return -1;
+      }
+      int error = ScanParam(command);
+      if (error >= 0) return error;
+    }
+  }
+
+  int ScanParam(VelaEffectCommand* command) {
+    std::string name;
+    while (!AtEnd() && Peek() != '=' && !IsBlank(Peek()) && Peek() != '>') TakeChar(&name);
+    if (AtEnd()) return kEndInParamName;
+    std::string value = "true";
+    if (Peek() == '=') {
+      ++pos_;
+      if (AtEnd()) return kEndAfterEquals;
+      value.clear();
+      int error = ScanValue(&value);
+      if (error >= 0) return error;
+    }
+    command->params.emplace(std::move(name), std::move(value));
+    return -1;
+  }
+
+  int ScanValue(std::string* value) {
+    char quote = Peek();
+    if (quote == '"' || quote == '\'') {
+      bool dq = quote == '"';
+      ++pos_;
+      for (;;) {
+        if (AtEnd()) return dq ? kEndInDoubleQuoted : kEndInSingleQuoted;
+        if (Peek() == quote) {
+          ++pos_;
+          return -1;
+        }
+        if (Peek() == '\\') {
+          ++pos_;
+          if (AtEnd()) return dq ? kEndAfterBackslashDouble : kEndAfterBackslashSingle;
+        }
+        TakeChar(value);
+      }
+    }
+    for (;;) {
+      if (AtEnd()) return kEndInBareValue;
+      if (IsBlank(Peek()) || Peek() == '>') return -1;
+      if (Peek() == '\\') {
+        ++pos_;
+        if (AtEnd()) return kEndAfterBackslashBare;
+      }
+      TakeChar(value);
+    }
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+VelaEffectParse ParseEffectCell(std::string_view cell) { return EffectScanner(cell).Scan(); }

@@ -1,0 +1,32 @@
+// What the interpreter needs of the display side of the story: the object
+// that shows pages and menus. The full performer builds on this.
+#pragma once
+
+#include <string_view>
+
+#include "framework/component/unknown.h"
+#include "storage/cdb.h"
+
+class VelaScenario;
+
+class IGPerformer : public IUnknown {
+ public:
+  // Called when a run starts without a performer attached, and at its end.
+  virtual void Attach(VelaScenario* engine) = 0;
+  virtual void Detach() = 0;
+  // Shows the engine's current page and waits: 1 go on, 2 stop the story.
+  virtual int PerformPage() = 0;
+  virtual void LabelEntered(std::string_view full_key) = 0;
+  // Shows a choice menu: 1 once "result/id" is written, other values end
+  // the menu command with that value.
+  virtual int RunMenu(IGCDBNode* menu) = 0;
+  // An unknown command row; the value is the command's result.
+  virtual int SpecialCommand(IGCDBNode* page) = 0;
+  virtual void ShowHistory(IGCDBNode* history) = 0;
+};
+
+// A named action run by ProcessRequest: 1 go on, 2 stop the story.
+class IGRequestHandler : public IUnknown {
+ public:
+  virtual int HandleRequest(std::string_view name, std::string_view parameter, VelaScenario* engine) = 0;
+};

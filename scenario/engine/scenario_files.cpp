@@ -1,0 +1,187 @@
+// Appending, removing and listing scenario files, and the error reports.
+#include <cstring>
+
+#include "framework/component/output.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/scenario.h"
+#include "base/sjis.h"
+#include "base/string_format.h"
+#include "scenario/engine/resource_opener.h"
+
+namespace {
+
+// The header keyword of every column role but the stands.
+struct Keyword {
+  const char* text;
+  int role;
+};
+constexpr Keyword kKeywords[] = {
+    {"%line%", kColLine},         {"%seq%", kColSeq},     {"%effect%", kColEffect},
+    {"%music%", kColMusic},       {"%voice%", kColVoice}, {"%cg%", kColCg},
+    {"%bg%", kColBg},             {"%ov%", kColOv},       {"%time%", kColTime},
+    {"%layer%", kColLayer},       {"%truename%", kColTrueName}, {"%name%", kColName},
+    {"%pageflag%", kColPageFlag}, {"%text%", kColText},   {"%comment%", kColComment},
+};
+
+// The role a header cell names, or -1.
+int RoleOfKeyword(std::string_view cell) {
+  std::string lower = vela_sjis::ToLowerAscii(cell);
+  for (const Keyword& keyword : kKeywords)
+    if (lower == keyword.text) return keyword.role;
+  for (int slot = 0; slot < kStandSlots; ++slot) {
+    if (lower == VelaFormat("%%st%d_name%%", slot)) return kColStandName0 + slot;
+    if (lower == VelaFormat("%%st%d_face%%", slot)) return kColStandFace0 + slot;
+  }
+  return -1;
+}
+
+void LoadError(const std::string& text) { ShowError("%s", text.c_str()); }
+
+bool RowHasContent(const VelaCsvRead& table, int row) {
+  for (int column = 0; column < table.GetColumnCount(row); ++column)
+    if (!table.IsEmpty(column, row)) return true;
+  return false;
+}
+
+}  // namespace
+
+const LabelEntry* VelaScenario::FindLabel(std::string_view key) const {
+  auto it = labels_.find(std::string(key));
+  return it == labels_.end() ? nullptr : &it->second;
+}
+
+const ScenarioFile* VelaScenario::FindFile(int number) const {
+  auto it = files_.find(number);
+  return it == files_.end() ? nullptr : it->second.get();
+}
+
+VelaResult VelaScenario::AppendFile(IGStream* stream, std::string_view name) {
+  ref_ptr<VelaCsvRead> table(new VelaCsvRead());
+  if (!table->ReadStream(stream)) {
+    LoadError("VelaScenario::AppendFile　ストリームが異常です");
+    return E_FAIL;
+  }
+  auto file = std::make_shared<ScenarioFile>();
+  file->name.assign(name);
+  file->number = file_counter_++;
+  file->table = table;
+  for (int column = 0; column < table->GetColumnCount(0); ++column) {
+    int role = RoleOfKeyword(table->GetString(column, 0));
+    if (role >= 0) file->columns.index[static_cast<size_t>(role)] = column;
+  }
+  bool complete = true;
+  if (!file->columns.Has(kColSeq)) {
+    LoadError("seqは必須です");
+    complete = false;
+  }
+  if (!file->columns.Has(kColLine)) {
+    LoadError("lineは必須です");
+    complete = false;
+  }
+  if (!complete) return E_FAIL;
+
+  files_[file->number] = file;
+  LabelEntry implicit;
+  implicit.major = implicit.key = VelaFormat("__label_%d__", file->number);
+  implicit.kind = kLabelMajor;
+  implicit.file = file->number;
+  labels_.emplace(implicit.key, implicit);
+  return RegisterLabels(file);
+}
+
+VelaResult VelaScenario::RegisterLabels(const std::shared_ptr<ScenarioFile>& file) {
+  std::string major;
+  bool in_subroutine = false;
+  for (int row = 1; row < file->RowCount(); ++row) {
+    std::string seq = file->Cell(kColSeq, row);
+    char marker = seq.empty() ? '\0' : seq[0];
+    bool line_empty = file->IsLineEmpty(row);
+    if (marker == '@' || marker == '&' || marker == '*') {
+      if (line_empty || file->IsContinuation(row)) LoadError(VelaFormat("行番号行以外でのラベルは不正です [%d]", row));
+      LabelEntry label;
+      std::string name = seq.substr(1);
+      if (marker == '*') {
+        if (major.empty()) {
+          LoadError(VelaFormat("不正な小ラベルです [%s]", seq.c_str()));
+          return E_FAIL;
+        }
+        label.major = major;
+        label.minor = seq;
+        label.key = major + "." + name;
+        label.kind = in_subroutine ? kLabelSubMinor : kLabelMinor;
+      } else {
+        major = name;
+        in_subroutine = marker == '&';
+        label.major = label.key = name;
+        label.kind = in_subroutine ? kLabelSub : kLabelMajor;
+      }
+      label.row = row;
+      label.line = file->CellInt(kColLine, row);
+      label.file = file->number;
+      if (!labels_.emplace(label.key, label).second) {
+        LoadError(VelaFormat("同名のラベルが存在します[%s]", seq.c_str()));
+        return E_FAIL;
+      }
+    } else if (marker == '#') {
+      continue;
+    } else if (marker != '$' && marker != '\0') {
+      LoadError(VelaFormat("シーケンス行に不正な文字列があります。[%s]", seq.c_str()));
+      return E_FAIL;
+    }
+    if (line_empty && RowHasContent(*file->table, row)) {
+      LoadError(VelaFormat("行番号が指定されていません At #%d (%d)", file->number, row));
+      return E_FAIL;
+    }
+  }
+  return S_OK;
+}
+
+VelaResult VelaScenario::RemoveFile(std::string_view name) {
+  for (auto it = files_.begin(); it != files_.end(); ++it) {
+    if (!vela_sjis::EqualsNoCase(it->second->name, name)) continue;
+    int number = it->first;
+    files_.erase(it);
+    std::erase_if(labels_, [number](const auto& entry) { return entry.second.file == number; });
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+void VelaScenario::ClearFiles() {
+  files_.clear();
+  labels_.clear();
+}
+
+VelaResult VelaScenario::LoadFileList(bool macro_only) {
+  ClearFiles();
+  IGCDBData* data = table_ ? table_->FindData(macro_only ? "project/macrofiles" : "project/files") : nullptr;
+  if (!data || data->GetType() != kCDBTypeStringArray) return S_OK;
+  auto* list = static_cast<IGCDBDataStringArray*>(data);
+  // Copy the names first: loading may not touch the table, but the array
+  // is borrowed.
+  std::vector<std::string> names;
+  for (int i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetAt(i));
+  for (const std::string& entry : names) {
+    ref_ptr<IGStream> stream = OpenResource("scenario/" + entry + ".csv");
+    if (!stream) stream = OpenResource("scenario/" + entry + ".bcs");
+    if (!stream) continue;
+    VelaResult result = AppendFile(stream.get(), entry);
+    if (Failed(result)) return result;
+  }
+  return S_OK;
+}
+
+void VelaScenario::ReportScriptError(std::string_view text) {
+  std::string message;
+  const ExecFrame* frame = CurrentFrame();
+  if (frame && frame->file)
+    message = VelaFormat("[%s(%d):%d] ", frame->file->name.c_str(), frame->row, frame->line);
+  else
+    message = VelaFormat("[memory(%d):%d] ", frame ? frame->row : -1, frame ? frame->line : 0);
+  message.append(text);
+  if (error_log_) {
+    std::string line = message + "\r\n";
+    error_log_->Write(line.data(), static_cast<uint32_t>(line.size()));
+  }
+  if (error_echo_) ShowError("%s", message.c_str());
+}

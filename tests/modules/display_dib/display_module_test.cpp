@@ -1,0 +1,82 @@
+// The display module as the application uses it: loaded from the module
+// folder, with the graphics module for its surface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/module_api/display.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/module_api/picture.h"
+#include "framework/jobs/root_job.h"
+#include "platform/window_system.h"
+#include "game/program_classes.h"
+
+namespace {
+
+class DisplayModule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetInterfaceMng()->LoadModule(VELA_MODULE_DIR "/graph_sse.so"), S_OK);
+    ASSERT_EQ(GetInterfaceMng()->LoadModule(VELA_MODULE_DIR "/display_dib.so"), S_OK);
+    display = VelaCreate<IGDisplay>(vela_id::kDisplayClass);
+    ASSERT_TRUE(display);
+  }
+  void TearDown() override {
+    if (display) display->Shutdown();
+    if (display && display->GetRootJob()) display->GetRootJob()->Shutdown();
+    display = nullptr;
+  }
+
+  VelaInterfaceMngScope manager{VelaRegisterProgramClasses};
+  ref_ptr<IGDisplay> display;
+};
+
+TEST_F(DisplayModule, WithoutAWindowItStillRunsFramesOnItsSurface) {
+  ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
+  IGRootJob* root = display->GetRootJob();
+  ASSERT_NE(root, nullptr);
+  IGFrameRenderer* renderer = display->GetRenderer();
+  ASSERT_NE(renderer, nullptr);
+  IGBg* surface = renderer->GetSurface();
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetWidth(), 800);
+  EXPECT_EQ(surface->GetHeight(), 600);
+
+  display->Update(1);
+  ASSERT_NE(root->GetUpdateRects()->GetBounds(), nullptr);
+  EXPECT_EQ(*root->GetUpdateRects()->GetBounds(), (VelaRect{0, 0, 800, 600}));
+
+  ref_ptr<IGBg> shot = ref_ptr<IGBg>::Adopt(renderer->GetScreenPicture());
+  ASSERT_TRUE(shot);
+  EXPECT_NE(shot.get(), surface);
+  const uint32_t* pixels = shot->GetPixels();
+  EXPECT_TRUE(std::all_of(pixels, pixels + 800 * 600, [](uint32_t p) { return p == 0xFF000000u; }));
+}
+
+TEST_F(DisplayModule, ModeChangesAreRecorded) {
+  ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
+  EXPECT_EQ(display->ChangeMode(800, 600, 16, true), S_OK);
+  int32_t width = 0, height = 0, depth = 0;
+  bool fullscreen = false;
+  display->GetMode(&width, &height, &depth, &fullscreen);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_EQ(depth, 16);
+  EXPECT_TRUE(fullscreen);
+  display->GetMode(nullptr, nullptr, nullptr, nullptr);  // every output may be left out
+}
+
+TEST_F(DisplayModule, OpensTheScreenInAWindow) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
+  if (!window) GTEST_SKIP() << "no video driver";
+  EXPECT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  for (int i = 0; i < 3; ++i) display->Update(1);
+  display->SetScreenRect(VelaRect{4, -4, 804, 596});  // a shake
+  display->Update(1);
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
+}
+
+}  // namespace

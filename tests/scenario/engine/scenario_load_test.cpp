@@ -1,0 +1,127 @@
+// Loading scenario files: header keywords, labels and the load errors.
+#include <gtest/gtest.h>
+
+#include "scenario/engine/story_support.h"
+#include "storage/mem_stream.h"
+
+namespace {
+
+using namespace scenario_test;
+
+class ScenarioLoadTest : public StoryTest {};
+
+struct LoadCase {
+  const char* what;
+  std::vector<std::string> rows;
+  VelaResult result;
+  const char* message;
+};
+
+TEST_F(ScenarioLoadTest, LoadErrors) {
+  const LoadCase cases[] = {
+      {"no seq column", {CsvRow({"%line%", "%text%"}), CsvRow({"1", "a"})}, E_FAIL, "seqは必須です"},
+      {"no line column", {CsvRow({"%seq%", "%text%"}), CsvRow({"@a", ""})}, E_FAIL, "lineは必須です"},
+      {"label on a continuation row", {Header(), Row("1", "@a"), Row("↓", "@b")}, S_OK,
+       "行番号行以外でのラベルは不正です [2]"},
+      {"label without line number", {Header(), Row("1", "@a"), Row("", "@b")}, E_FAIL,
+       "行番号が指定されていません At #"},
+      {"orphan minor label", {Header(), Row("1", "*a")}, E_FAIL, "不正な小ラベルです [*a]"},
+      {"duplicate label", {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "@a")}, E_FAIL,
+       "同名のラベルが存在します[@a]"},
+      {"content without line number", {Header(), Row("1", "@a"), Row("", "", "text")}, E_FAIL,
+       "行番号が指定されていません At #"},
+      {"bad sequence cell", {Header(), Row("1", "@a"), Row("2", "x")}, E_FAIL,
+       "シーケンス行に不正な文字列があります。[x]"},
+      {"unreadable stream", {Header(), Row("1", "\"@a")}, E_FAIL, "VelaScenario::AppendFile　ストリームが異常です"},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages_.clear();
+    std::string text;
+    for (const std::string& row : c.rows) text += row;
+    if (std::string(c.what) == "unreadable stream") text = Header() + "1,\"@a\r\n";
+    ref_ptr<VelaMemStream> stream(new VelaMemStream(text.data(), static_cast<uint32_t>(text.size())));
+    engine_->ClearFiles();
+    EXPECT_EQ(engine_->AppendFile(stream.get(), "main"), c.result);
+    EXPECT_TRUE(HasMessage(c.message)) << AllMessages();
+  }
+}
+
+TEST_F(ScenarioLoadTest, LabelsKeysAndKinds) {
+  ASSERT_EQ(Load({{"one", {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "&s"), Row("4", "*t"),
+                           Row("5", "@c"), Row("↓", "*b")}},
+                  {"two", {CsvRow({"%LINE%", "%Seq%"}), CsvRow({"1", "@d"}), CsvRow({"2", "*b"})}}}),
+            S_OK)
+      << AllMessages();
+  struct Expect {
+    const char* key;
+    int kind;
+    int row;
+    int file;
+  };
+  const Expect expected[] = {{"a", kLabelMajor, 1, 0},   {"a.b", kLabelMinor, 2, 0}, {"s", kLabelSub, 3, 0},
+                             {"s.t", kLabelSubMinor, 4, 0}, {"c.b", kLabelMinor, 6, 0}, {"d.b", kLabelMinor, 2, 1},
+                             {"__label_0__", kLabelMajor, 0, 0}, {"__label_1__", kLabelMajor, 0, 1}};
+  for (const Expect& e : expected) {
+    const LabelEntry* label = engine_->FindLabel(e.key);
+    ASSERT_NE(label, nullptr) << e.key;
+    EXPECT_EQ(label->kind, e.kind) << e.key;
+    EXPECT_EQ(label->row, e.row) << e.key;
+    EXPECT_EQ(label->file, e.file) << e.key;
+  }
+  EXPECT_EQ(engine_->FindLabel("A"), nullptr);  // keys are case-sensitive
+  EXPECT_EQ(engine_->FindLabel("a.b")->minor, "*b");
+}
+
+TEST_F(ScenarioLoadTest, CompiledEntryAndCsvPreference) {
+  VelaCsvRead compiled_source;
+  std::string text = Header() + Row("1", "@from_bcs");
+  ASSERT_TRUE(compiled_source.ParseCsv(text.c_str()));
+  ref_ptr<VelaMemStream> out(new VelaMemStream());
+  ASSERT_TRUE(compiled_source.WriteCompiled(out.get()));
+  std::string bytes(out->GetSize(), '\0');
+  out->Seek(0);
+  out->Read(bytes.data(), out->GetSize());
+  WriteBytes("only.bcs", bytes);
+  WriteBytes("both.bcs", bytes);
+  WriteFile("both.csv", {Header(), Row("1", "@from_csv")});
+  WriteFile("_project.csv", {CsvRow({"%filename%"}), CsvRow({"only"}), CsvRow({"missing"}), CsvRow({"both"})});
+  ASSERT_EQ(engine_->Initialize(nullptr, true), S_OK) << AllMessages();
+  EXPECT_NE(engine_->FindLabel("from_bcs"), nullptr);
+  EXPECT_NE(engine_->FindLabel("from_csv"), nullptr);
+  EXPECT_EQ(engine_->FileCount(), 2);
+  // Three rows of text (the last one empty) and the extra empty row.
+  EXPECT_EQ(engine_->FindFile(0)->RowCount(), 4);
+}
+
+TEST_F(ScenarioLoadTest, ColumnsPast127KeepTheirIndex) {
+  std::string header, row;
+  for (int i = 0; i < 150; ++i) {
+    header += "x,";
+    row += ",";
+  }
+  header += "%line%,%seq%\r\n";
+  row += "1,@far\r\n";
+  ref_ptr<VelaMemStream> stream(new VelaMemStream());
+  std::string text = header + row;
+  stream->Write(text.data(), static_cast<uint32_t>(text.size()));
+  ASSERT_EQ(engine_->AppendFile(stream.get(), "wide"), S_OK) << AllMessages();
+  EXPECT_EQ(engine_->FindFile(0)->columns[kColSeq], 151);
+  EXPECT_NE(engine_->FindLabel("far"), nullptr);
+}
+
+TEST_F(ScenarioLoadTest, RemoveFileAndCounter) {
+  ASSERT_EQ(Load({{"one", {Header(), Row("1", "@a")}}, {"two", {Header(), Row("1", "@b")}}}), S_OK);
+  EXPECT_EQ(engine_->RemoveFile("ONE"), S_OK);
+  EXPECT_EQ(engine_->FindLabel("a"), nullptr);
+  EXPECT_EQ(engine_->FindLabel("__label_0__"), nullptr);
+  EXPECT_NE(engine_->FindLabel("b"), nullptr);
+  EXPECT_EQ(engine_->RemoveFile("one"), E_FAIL);
+  engine_->ClearFiles();
+  std::string text = Header() + Row("1", "@c");
+  ref_ptr<VelaMemStream> stream(new VelaMemStream(text.data(), static_cast<uint32_t>(text.size())));
+  ASSERT_EQ(engine_->AppendFile(stream.get(), "three"), S_OK);
+  EXPECT_EQ(engine_->FindLabel("c")->file, 2);  // numbers are never reused
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Fixtures shared by the scenario tests: a temporary game folder opened
+// through the resource opener, and a capture of the error output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/component/interface_mng.h"
+#include "platform/message_box.h"
+#include "scenario/engine/resource_opener.h"
+#include "game/program_classes.h"
+
+namespace scenario_test {
+
+// One CSV row; cells holding a comma, quote or line break are quoted.
+inline std::string CsvRow(std::initializer_list<std::string_view> cells) {
+  std::string row;
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) row += ',';
+    first = false;
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+      row += cell;
+      continue;
+    }
+    row += '"';
+    for (char c : cell) {
+      if (c == '"') row += '"';
+      row += c;
+    }
+    row += '"';
+  }
+  return row + "\r\n";
+}
+
+class GameFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("vela_scenario_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "scenario");
+    SetResourceOpener(MakeFolderOpener(root_.string()));
+    platform::SetMessageBoxHook([this](std::string_view, std::string_view text, platform::BoxKind) {
+      messages_.emplace_back(text);
+      return platform::BoxAnswer::kOk;
+    });
+    platform::SetDebugOutputHook([](std::string_view) {});
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook({});
+    platform::SetDebugOutputHook({});
+    SetResourceOpener({});
+    std::filesystem::remove_all(root_);
+  }
+
+  // Writes scenario/<name> from rows made with CsvRow.
+  void WriteFile(const std::string& name, const std::vector<std::string>& rows) {
+    std::ofstream out(root_ / "scenario" / name, std::ios::binary);
+    for (const std::string& row : rows) out << row;
+  }
+  void WriteBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(root_ / "scenario" / name, std::ios::binary);
+    out << bytes;
+  }
+  bool HasMessage(std::string_view text) const {
+    for (const std::string& message : messages_)
+      if (message.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string AllMessages() const {
+    std::string all;
+    for (const std::string& message : messages_) all += message + "\n";
+    return all;
+  }
+
+  VelaInterfaceMngScope manager_{VelaRegisterProgramClasses};
+  std::filesystem::path root_;
+  std::vector<std::string> messages_;
+};
+
+}  // namespace scenario_test
