@@ -8,10 +8,10 @@
 #include "framework/app/app.h"
 #include "framework/component/interface_mng.h"
 #include "game/game_app.h"
+#include "game/program_classes.h"
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
-#include "game/program_classes.h"
 
 namespace {
 
@@ -37,9 +37,15 @@ int ParseArguments(int argc, char** argv, std::string* folder) {
   int choice;
   while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
     switch (choice) {
-      case 'h': PrintUsage(argv[0]); return -1;
-      case 'V': std::printf("vela %s\n", VELA_VERSION); return -1;
-      default: std::fprintf(stderr, "Try '%s --help'.\n", argv[0]); return 2;
+      case 'h':
+        PrintUsage(argv[0]);
+        return -1;
+      case 'V':
+        std::printf("vela %s\n", VELA_VERSION);
+        return -1;
+      default:
+        std::fprintf(stderr, "Try '%s --help'.\n", argv[0]);
+        return 2;
     }
   }
   if (argc - optind > 1) {

@@ -15,8 +15,8 @@
 #include "framework/component/interface_mng.h"
 #include "platform/library.h"
 #include "storage/archive.h"
-#include "storage/file_stream.h"
 #include "storage/classes.h"
+#include "storage/file_stream.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ class Fixture {
     std::fclose(plain);
     ref_ptr<VelaArchive2> archive(new VelaArchive2());
     ready_ = Succeeded(archive->Create(ArchivePath().c_str())) &&
-             Succeeded(archive->AddMemory("data/entry.bin", bytes.data(), kEntrySize)) &&
-             Succeeded(archive->Finish());
+             Succeeded(archive->AddMemory("data/entry.bin", bytes.data(), kEntrySize)) && Succeeded(archive->Finish());
   }
   ~Fixture() {
     std::remove(PlainPath().c_str());

@@ -5,21 +5,21 @@
 
 #include <vector>
 
-#include "framework/module_api/draw_target.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/job_base.h"
 #include "framework/jobs/multi_rects.h"
-#include "framework/module_api/picture.h"
-#include "framework/jobs/sprite.h"
 #include "framework/jobs/root_job.h"
+#include "framework/jobs/sprite.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/module_api/picture.h"
 
 namespace {
 
 constexpr int32_t kWidth = 800;
 constexpr int32_t kHeight = 600;
 constexpr int kGroups = 50;
-constexpr int kPlainPerGroup = 4;    // plus the group job itself
+constexpr int kPlainPerGroup = 4;     // plus the group job itself
 constexpr int kSpritesPerGroup = 14;  // plus the panel sprite
 
 class BenchBg final : public VelaTracked<IGBg> {
@@ -65,7 +65,9 @@ class BenchSprite final : public VelaJobImpl<IGSprite> {
   void SetVisible(bool) override {}
   bool IsVisible() override { return true; }
   void SetPos(const float pos[3]) override { pos_[0] = pos[0], pos_[1] = pos[1]; }
-  void SetPos(int32_t x, int32_t y, int32_t) override { pos_[0] = static_cast<float>(x), pos_[1] = static_cast<float>(y); }
+  void SetPos(int32_t x, int32_t y, int32_t) override {
+    pos_[0] = static_cast<float>(x), pos_[1] = static_cast<float>(y);
+  }
   const float* GetPos() override { return pos_; }
   void SetCenter(const float[3]) override {}
   const float* GetCenter() override { return pos_; }
@@ -160,7 +162,8 @@ void RunFrames(benchmark::State& state, int step) {
     scene.root->Frame();
   }
   state.counters["jobs"] = static_cast<double>(scene.held.size());
-  state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(BenchSprite::draws), benchmark::Counter::kAvgIterations);
+  state.counters["draws/frame"] =
+      benchmark::Counter(static_cast<double>(BenchSprite::draws), benchmark::Counter::kAvgIterations);
   state.counters["update rects"] = scene.root->GetUpdateRects()->GetCount();
 }
 

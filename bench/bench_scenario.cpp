@@ -22,7 +22,8 @@ std::string MakeScenario(int rows) {
       continue;
     }
     text += std::to_string(i) + ",,3,hana,2,,v" + std::to_string(i) +
-            ".wav,花子,「今日はいい天気ですね。どこかへ出かけましょうか、太郎さん」,\"<se file=\"\"a.wav\"\" vol=-100>\"\r\n";
+            ".wav,花子,「今日はいい天気ですね。どこかへ出かけましょうか、太郎さん」,\"<se file=\"\"a.wav\"\" "
+            "vol=-100>\"\r\n";
   }
   return text;
 }

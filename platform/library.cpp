@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
 #include "base/ascii.h"
 
 namespace fs = std::filesystem;

@@ -1,12 +1,11 @@
 #include "platform/profile.h"
 
-
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "base/ascii.h"
+#include "platform/atomic_file.h"
 
 namespace platform {
 

@@ -30,19 +30,41 @@ bool Translate(const SDL_Event& event, Message* out) {
     case SDL_WINDOWEVENT:
       out->window = window_of(event.window.windowID);
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: out->id = kMsgClose; return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          out->id = kMsgClose;
+          return true;
         case SDL_WINDOWEVENT_MOVED:
           out->id = kMsgMove;
           out->lparam = PointOf(event.window.data1, event.window.data2);
           return true;
-        case SDL_WINDOWEVENT_MAXIMIZED: out->id = kMsgSize; out->wparam = kSizeMaximized; return true;
-        case SDL_WINDOWEVENT_MINIMIZED: out->id = kMsgSize; out->wparam = kSizeMinimized; return true;
-        case SDL_WINDOWEVENT_RESTORED: out->id = kMsgSize; out->wparam = kSizeRestored; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out->id = kMsgActivateApp; out->wparam = 1; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out->id = kMsgActivateApp; out->wparam = 0; return true;
-        case SDL_WINDOWEVENT_LEAVE: out->id = kMsgMouseLeave; return true;
-        case SDL_WINDOWEVENT_EXPOSED: out->id = kMsgExpose; return true;
-        default: return false;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          out->id = kMsgSize;
+          out->wparam = kSizeMaximized;
+          return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          out->id = kMsgSize;
+          out->wparam = kSizeMinimized;
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          out->id = kMsgSize;
+          out->wparam = kSizeRestored;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out->id = kMsgActivateApp;
+          out->wparam = 1;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out->id = kMsgActivateApp;
+          out->wparam = 0;
+          return true;
+        case SDL_WINDOWEVENT_LEAVE:
+          out->id = kMsgMouseLeave;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+          out->id = kMsgExpose;
+          return true;
+        default:
+          return false;
       }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -129,9 +151,7 @@ void SetWindowUserData(NativeWindow window, void* data) {
   if (window) SDL_SetWindowData(window, kUserDataName, data);
 }
 
-void* GetWindowUserData(NativeWindow window) {
-  return window ? SDL_GetWindowData(window, kUserDataName) : nullptr;
-}
+void* GetWindowUserData(NativeWindow window) { return window ? SDL_GetWindowData(window, kUserDataName) : nullptr; }
 
 void SetWindowPosition(NativeWindow window, int32_t x, int32_t y) {
   if (window) SDL_SetWindowPosition(window, x, y);

@@ -15,25 +15,25 @@ using NativeWindow = SDL_Window*;
 
 enum MessageId : uint32_t {
   kMsgNone = 0,
-  kMsgDestroy,         // the window is being destroyed
-  kMsgMove,            // lparam: x | y << 16 (outer top-left)
-  kMsgSize,            // wparam: kSizeRestored / kSizeMinimized / kSizeMaximized
-  kMsgClose,           // the user asks to close the window
-  kMsgActivateApp,     // wparam: 1 activated, 0 deactivated
-  kMsgKeyDown,         // wparam: virtual key
+  kMsgDestroy,      // the window is being destroyed
+  kMsgMove,         // lparam: x | y << 16 (outer top-left)
+  kMsgSize,         // wparam: kSizeRestored / kSizeMinimized / kSizeMaximized
+  kMsgClose,        // the user asks to close the window
+  kMsgActivateApp,  // wparam: 1 activated, 0 deactivated
+  kMsgKeyDown,      // wparam: virtual key
   kMsgKeyUp,
-  kMsgSysKeyDown,      // a key pressed while Alt is held
+  kMsgSysKeyDown,  // a key pressed while Alt is held
   kMsgSysKeyUp,
-  kMsgCommand,         // wparam: command number
-  kMsgSysCommand,      // wparam: kSysCmdMaximize, ...
-  kMsgQuit,            // the process is asked to end
-  kMsgMouseMove,       // lparam: x | y << 16 (client coordinates)
-  kMsgButtonDown,      // wparam: 1 left, 2 right, 3 middle; lparam as above
+  kMsgCommand,     // wparam: command number
+  kMsgSysCommand,  // wparam: kSysCmdMaximize, ...
+  kMsgQuit,        // the process is asked to end
+  kMsgMouseMove,   // lparam: x | y << 16 (client coordinates)
+  kMsgButtonDown,  // wparam: 1 left, 2 right, 3 middle; lparam as above
   kMsgButtonUp,
-  kMsgWheel,           // wparam: delta in 120ths of a notch (signed)
+  kMsgWheel,  // wparam: delta in 120ths of a notch (signed)
   kMsgMouseLeave,
-  kMsgExpose,          // the window content must be shown again
-  kMsgText,            // typed text, already converted to CP932 (Message::text)
+  kMsgExpose,  // the window content must be shown again
+  kMsgText,    // typed text, already converted to CP932 (Message::text)
 };
 
 enum SizeKind : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };

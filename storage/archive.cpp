@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "framework/component/buffer.h"
 #include "storage/archive_creator.h"
 #include "storage/archive_stream.h"
-#include "framework/component/buffer.h"
 #include "storage/cdb_node.h"
 #include "storage/file_stream.h"
 

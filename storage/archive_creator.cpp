@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "storage/archive.h"
 #include "framework/component/buffer.h"
+#include "storage/archive.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 
@@ -109,7 +109,7 @@ VelaResult VelaArchive2Creator::MakeKeys(std::array<VelaArchiveKey, 4>* keys) {
 }
 
 VelaResult VelaArchive2Creator::WriteChunks(IGStream* source, uint32_t size,
-                                             const std::array<VelaArchiveKey, 4>& keys) {
+                                            const std::array<VelaArchiveKey, 4>& keys) {
   std::array<ref_ptr<IGSecure>, 4> ciphers;
   for (size_t i = 0; i < ciphers.size(); ++i) {
     ciphers[i] = VelaArchiveMakeCipher(secure_.get(), keys[i]);

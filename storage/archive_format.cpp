@@ -3,9 +3,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/byte_order.h"
 #include "storage/cdb_data.h"
 #include "storage/logical_path.h"
-#include "base/byte_order.h"
 
 namespace {
 

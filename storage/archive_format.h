@@ -58,8 +58,8 @@ std::string VelaArchiveEntryName(std::string_view path, VelaArchiveFormat format
 // "config.cfg" (32 hexadecimal digits); a game that ships archives made with
 // another key names it there, and the archive tool takes it with --key.
 
-inline constexpr VelaArchiveKey kVelaArchiveDefaultHeaderKey = {
-    0x5a, 0x1c, 0x93, 0xe0, 0x7b, 0x4d, 0x2f, 0x86, 0xc0, 0xe8, 0x15, 0x7a, 0x3d, 0x9b, 0x64, 0xf2};
+inline constexpr VelaArchiveKey kVelaArchiveDefaultHeaderKey = {0x5a, 0x1c, 0x93, 0xe0, 0x7b, 0x4d, 0x2f, 0x86,
+                                                                0xc0, 0xe8, 0x15, 0x7a, 0x3d, 0x9b, 0x64, 0xf2};
 inline constexpr char kVelaArchiveKeySection[] = "archive";
 inline constexpr char kVelaArchiveKeySetting[] = "header_key";
 

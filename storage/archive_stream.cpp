@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "storage/archive_format.h"
 #include "framework/component/buffer.h"
+#include "storage/archive_format.h"
 
 VelaArchiveStream2::VelaArchiveStream2(ref_ptr<IGStream> archive, uint32_t start, uint32_t offset, uint32_t size,
                                        const std::array<ref_ptr<IGSecure>, 4>& ciphers)

@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/component/unknown.h"
 #include "framework/component/buffer.h"
+#include "framework/component/unknown.h"
 #include "storage/stream.h"
 
 // Type codes of values, as stored in the "CDBD" form.

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "storage/cdb.h"
 #include "base/sjis.h"
+#include "storage/cdb.h"
 
 // ---- names -----------------------------------------------------------------
 
@@ -156,8 +156,7 @@ class VelaCDBDataLongArray final : public VelaCDBDataImpl<IGCDBDataLongArray, kC
   std::vector<int32_t> values_;
 };
 
-class VelaCDBDataStringArray final
-    : public VelaCDBDataImpl<IGCDBDataStringArray, kCDBTypeStringArray> {
+class VelaCDBDataStringArray final : public VelaCDBDataImpl<IGCDBDataStringArray, kCDBTypeStringArray> {
  public:
   VelaResult SetAt(std::string_view text, int32_t index) override;
   const char* GetAt(int32_t index) override;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/byte_order.h"
 #include "framework/component/output.h"
 #include "storage/cdb_node.h"
-#include "base/byte_order.h"
 
 namespace {
 
@@ -251,8 +251,7 @@ class FormDecoder {
     const auto* start = names_ + entry.name_offset;
     const void* end = std::memchr(start, 0, names_size_ - entry.name_offset);
     if (!end) return false;
-    *name = std::string_view(reinterpret_cast<const char*>(start),
-                             static_cast<const uint8_t*>(end) - start);
+    *name = std::string_view(reinterpret_cast<const char*>(start), static_cast<const uint8_t*>(end) - start);
     return VelaCDBIsValidName(*name);
   }
 
@@ -325,11 +324,16 @@ class FormDecoder {
 
   static IGCDBData* DecodeValue(int32_t type, ByteReader& content) {
     switch (type) {
-      case kCDBTypeLong: return DecodeLong(content);
-      case kCDBTypeString: return DecodeString(content);
-      case kCDBTypeBinary: return DecodeBinary(content);
-      case kCDBTypeLongArray: return DecodeLongArray(content);
-      case kCDBTypeStringArray: return DecodeStringArray(content);
+      case kCDBTypeLong:
+        return DecodeLong(content);
+      case kCDBTypeString:
+        return DecodeString(content);
+      case kCDBTypeBinary:
+        return DecodeBinary(content);
+      case kCDBTypeLongArray:
+        return DecodeLongArray(content);
+      case kCDBTypeStringArray:
+        return DecodeStringArray(content);
     }
     ShowSystemError("VelaCDBNode::Load 存在してはいけないデータタイプ %08x", static_cast<uint32_t>(type));
     return nullptr;
@@ -389,9 +393,8 @@ template <class Table>
 auto SortedByName(const Table& table) {
   std::vector<typename Table::Map::mapped_type> sorted;
   for (auto& entry : table.Entries()) sorted.push_back(entry.second);
-  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) {
-    return std::string_view(a->GetName()) < std::string_view(b->GetName());
-  });
+  std::sort(sorted.begin(), sorted.end(),
+            [](auto* a, auto* b) { return std::string_view(a->GetName()) < std::string_view(b->GetName()); });
   return sorted;
 }
 

@@ -179,9 +179,7 @@ Interface* VelaCDBNode::GetTyped(std::string_view path) {
   return value;
 }
 
-IGCDBDataLong* VelaCDBNode::GetLong(std::string_view path) {
-  return GetTyped<VelaCDBDataLong, IGCDBDataLong>(path);
-}
+IGCDBDataLong* VelaCDBNode::GetLong(std::string_view path) { return GetTyped<VelaCDBDataLong, IGCDBDataLong>(path); }
 IGCDBDataString* VelaCDBNode::GetString(std::string_view path) {
   return GetTyped<VelaCDBDataString, IGCDBDataString>(path);
 }

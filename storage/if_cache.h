@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/component/critical_section.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/component/unknown.h"
-#include "framework/component/critical_section.h"
 
 // Decides which entries may be dropped and hears of every entry added to or
 // dropped from a cache. Called with the cache's lock held: a monitor must not

@@ -228,8 +228,8 @@ int VelaLZSS::Encode(const uint8_t* source, uint32_t source_size, std::vector<ui
   return result;
 }
 
-VelaLZSS::DecodeRun VelaLZSS::Run(const uint8_t* source, uint32_t source_size, uint8_t* destination,
-                                  uint64_t capacity, bool stop_when_full) {
+VelaLZSS::DecodeRun VelaLZSS::Run(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint64_t capacity,
+                                  bool stop_when_full) {
   std::memset(ring_, 0, sizeof(ring_));
   DecodeRun run;
   if (!source) return run;
@@ -336,16 +336,14 @@ ref_ptr<IGBuffer> CompressToBuffer(const uint8_t* bytes, uint32_t size) {
 ref_ptr<IGBuffer> DecompressToBuffer(const uint8_t* encoded, uint32_t encoded_size, uint32_t decoded_size) {
   if (!encoded && encoded_size > 0) return nullptr;
   VelaLZSS coder;
-  if (decoded_size == 0 &&
-      coder.MeasureDecoded(encoded, encoded_size, &decoded_size) != VelaLZSS::kSuccess)
+  if (decoded_size == 0 && coder.MeasureDecoded(encoded, encoded_size, &decoded_size) != VelaLZSS::kSuccess)
     return nullptr;
   if (decoded_size > VelaLZSS::MaxDecodedSize(encoded_size)) return nullptr;
   ref_ptr<IGBuffer> buffer = NewBuffer(decoded_size);
   if (!buffer) return nullptr;
   if (decoded_size == 0) return buffer;
   uint32_t produced = 0;
-  if (coder.DecodeAll(encoded, encoded_size, buffer->GetPointer(), decoded_size, &produced) !=
-          VelaLZSS::kSuccess ||
+  if (coder.DecodeAll(encoded, encoded_size, buffer->GetPointer(), decoded_size, &produced) != VelaLZSS::kSuccess ||
       produced != decoded_size)
     return nullptr;
   return buffer;

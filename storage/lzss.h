@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/component/ref_ptr.h"
 #include "framework/component/buffer.h"
+#include "framework/component/ref_ptr.h"
 
 class VelaLZSS {
  public:
@@ -44,8 +44,7 @@ class VelaLZSS {
   // The allocating form: *destination is sized to twice the source size for
   // the run, then cut to the encoding. Fails also when the encoding would
   // reach twice the source size (only a one-byte source does).
-  int Encode(const uint8_t* source, uint32_t source_size, std::vector<uint8_t>* destination,
-             uint32_t* encoded_size);
+  int Encode(const uint8_t* source, uint32_t source_size, std::vector<uint8_t>* destination, uint32_t* encoded_size);
 
   // Decodes until exactly decoded_size bytes are in destination (which holds
   // that many), reading no more than source_size bytes; *consumed receives the
@@ -54,8 +53,8 @@ class VelaLZSS {
   int Decode(const uint8_t* source, uint32_t source_size, uint8_t* destination, uint32_t decoded_size,
              uint32_t* consumed);
   // The allocating form: *destination is sized to decoded_size.
-  int Decode(const uint8_t* source, uint32_t source_size, std::vector<uint8_t>* destination,
-             uint32_t decoded_size, uint32_t* consumed);
+  int Decode(const uint8_t* source, uint32_t source_size, std::vector<uint8_t>* destination, uint32_t decoded_size,
+             uint32_t* consumed);
 
   // Decodes every byte of the source into destination (capacity bytes).
   // *decoded_size receives the bytes produced. Fails when the decoding does

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
+#include "base/byte_order.h"
 #include "platform/atomic_file.h"
 #include "storage/file_stream.h"
 #include "storage/lzss.h"
-#include "base/byte_order.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ uint32_t CheckValue(const uint8_t* bytes, size_t size) {
 }
 
 // Swaps the nibbles and flips fixed bits; applying it twice restores the byte.
-uint8_t Substitute(uint8_t byte) {
-  return static_cast<uint8_t>(((byte << 4) | (byte >> 4)) ^ kSubstitutionMask);
-}
+uint8_t Substitute(uint8_t byte) { return static_cast<uint8_t>(((byte << 4) | (byte >> 4)) ^ kSubstitutionMask); }
 
 void PermuteHeader(uint8_t* header) {
   for (auto [a, b] : kHeaderSwaps) std::swap(header[a], header[b]);
@@ -132,8 +130,8 @@ bool VelaSealStream::Unseal(IGStream* source) {
   std::vector<uint8_t> plain;
   uint32_t consumed = 0;
   // Decode refuses a size the encoded bytes cannot hold before allocating it.
-  if (size > 0 && VelaLZSS().Decode(encoded.data(), static_cast<uint32_t>(encoded.size()), &plain, size,
-                                    &consumed) != VelaLZSS::kSuccess)
+  if (size > 0 && VelaLZSS().Decode(encoded.data(), static_cast<uint32_t>(encoded.size()), &plain, size, &consumed) !=
+                      VelaLZSS::kSuccess)
     return false;
   for (uint8_t& byte : plain) byte = Substitute(byte);
   if (CheckValue(plain.data(), plain.size()) != check) return false;

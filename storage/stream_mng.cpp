@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
+#include "base/ascii.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "storage/file_stream.h"
 #include "storage/logical_path.h"
-#include "base/ascii.h"
 
 namespace {
 
@@ -169,8 +169,7 @@ int32_t VelaStreamMng::WalkDisk(std::string_view rest, IGStream** out) {
   return WalkArchive(std::move(archive), path, rest, out);
 }
 
-int32_t VelaStreamMng::WalkArchive(ref_ptr<IGArchive> archive, std::string key, std::string_view rest,
-                                   IGStream** out) {
+int32_t VelaStreamMng::WalkArchive(ref_ptr<IGArchive> archive, std::string key, std::string_view rest, IGStream** out) {
   IGCDBNode* raw_index = nullptr;
   if (Failed(archive->GetIndex(&raw_index))) return kVelaResolveNotFound;
   ref_ptr<IGCDBNode> index = ref_ptr<IGCDBNode>::Adopt(raw_index);

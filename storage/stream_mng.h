@@ -25,11 +25,11 @@
 
 // Result codes of Resolve. A name exists as a file when the code has the bit
 // kVelaResolveFileBit set.
-inline constexpr int32_t kVelaResolveNotFound = 0;         // or a file/archive failed to open
-inline constexpr int32_t kVelaResolveDiskFolder = 1;       // the name ran out on disk
-inline constexpr int32_t kVelaResolveDiskFile = 2;         // a stream is returned
-inline constexpr int32_t kVelaResolveArchiveFolder = 5;    // no stream
-inline constexpr int32_t kVelaResolveArchiveFile = 6;      // a stream is returned
+inline constexpr int32_t kVelaResolveNotFound = 0;       // or a file/archive failed to open
+inline constexpr int32_t kVelaResolveDiskFolder = 1;     // the name ran out on disk
+inline constexpr int32_t kVelaResolveDiskFile = 2;       // a stream is returned
+inline constexpr int32_t kVelaResolveArchiveFolder = 5;  // no stream
+inline constexpr int32_t kVelaResolveArchiveFile = 6;    // a stream is returned
 inline constexpr int32_t kVelaResolveFileBit = 2;
 
 class IGStreamMng : public IUnknown {

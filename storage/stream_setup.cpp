@@ -59,7 +59,7 @@ VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSetti
 void VelaStoreFolderValues(IGCDBNode* system, const VelaArchiveSettings& settings) {
   if (!system) return;
   const std::pair<const char*, const std::string*> places[] = {
-      {"folder/scenario", &settings.scenario}, {"folder/pic", &settings.pic}, {"folder/se", &settings.se},
+      {"folder/scenario", &settings.scenario}, {"folder/pic", &settings.pic},     {"folder/se", &settings.se},
       {"folder/voice", &settings.voice},       {"folder/music", &settings.music},
   };
   for (const auto& [key, value] : places)

@@ -1,25 +1,24 @@
 #include "framework/app/app.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "framework/jobs/counter.h"
-#include "framework/module_api/display.h"
+#include "base/ascii.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
-#include "framework/input/input_device.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
+#include "framework/input/input_device.h"
+#include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
+#include "framework/module_api/display.h"
 #include "framework/module_api/sound.h"
-#include "platform/process.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/profile.h"
-#include "base/ascii.h"
 
 namespace {
 
@@ -296,8 +295,7 @@ void VelaApp::WaitForFrame() {
     uint32_t now = platform::NowMs();
     int32_t left = static_cast<int32_t>(next_frame_ms_ - now);
     if (frame_due_ || left <= 0) break;
-    if (platform::WaitMessage(std::min<uint32_t>(static_cast<uint32_t>(left), kMessageWaitLimitMs)))
-      PumpMessages();
+    if (platform::WaitMessage(std::min<uint32_t>(static_cast<uint32_t>(left), kMessageWaitLimitMs))) PumpMessages();
   }
   frame_due_ = false;
   uint32_t period = IsActive() ? period_active_ : period_inactive_;
@@ -341,9 +339,8 @@ long VelaApp::OnWindowMessage(platform::NativeWindow window, uint32_t message, u
       return 0;
     case kMsgClose:
       info.handled = true;
-      if (description_.confirm_close &&
-          ShowMessageBox(description_.title.view(), "終了してもよろしいですか？", BoxKind::kOkCancel, true) ==
-              BoxAnswer::kCancel)
+      if (description_.confirm_close && ShowMessageBox(description_.title.view(), "終了してもよろしいですか？",
+                                                       BoxKind::kOkCancel, true) == BoxAnswer::kCancel)
         return 0;
       RequestQuit(0);
       return 0;
@@ -372,11 +369,20 @@ long VelaApp::OnWindowMessage(platform::NativeWindow window, uint32_t message, u
 
 void VelaApp::OnCommand(uintptr_t command) {
   switch (command) {
-    case kCmdFullscreen16: ChangeMode(16, true); break;
-    case kCmdFullscreen32: ChangeMode(32, true); break;
-    case kCmdWindowed32: ChangeMode(32, false); break;
-    case kCmdToggleFullscreen: ChangeMode(32, !mode_.fullscreen); break;
-    default: break;
+    case kCmdFullscreen16:
+      ChangeMode(16, true);
+      break;
+    case kCmdFullscreen32:
+      ChangeMode(32, true);
+      break;
+    case kCmdWindowed32:
+      ChangeMode(32, false);
+      break;
+    case kCmdToggleFullscreen:
+      ChangeMode(32, !mode_.fullscreen);
+      break;
+    default:
+      break;
   }
 }
 
@@ -411,10 +417,10 @@ void VelaApp::Terminate() {
   }
   VelaInterfaceMngClass* manager = GetInterfaceMng();
   if (!manager) return;
-  for (const VelaGUID& id : {vela_id::kDisplay, vela_id::kRootJob, vela_id::kInputCounter, vela_id::kWindow,
-                             vela_id::kBgMng, vela_id::kTerminateExtra, vela_id::kMouse, vela_id::kInput,
-                             vela_id::kPcmDevice, vela_id::kMusicMng, vela_id::kSeMng, vela_id::kFontMaker2,
-                             vela_id::kFontMaker1})
+  for (const VelaGUID& id :
+       {vela_id::kDisplay, vela_id::kRootJob, vela_id::kInputCounter, vela_id::kWindow, vela_id::kBgMng,
+        vela_id::kTerminateExtra, vela_id::kMouse, vela_id::kInput, vela_id::kPcmDevice, vela_id::kMusicMng,
+        vela_id::kSeMng, vela_id::kFontMaker2, vela_id::kFontMaker1})
     manager->SetSingleton(id, nullptr);
 }
 

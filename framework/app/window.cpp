@@ -54,19 +54,13 @@ void VelaWindow::Detach() {
   created_ = false;
 }
 
-void VelaWindow::Move(int32_t x, int32_t y) {
-  platform::SetWindowPosition(handle_, x, y);
-}
+void VelaWindow::Move(int32_t x, int32_t y) { platform::SetWindowPosition(handle_, x, y); }
 
-void VelaWindow::Resize(int32_t width, int32_t height) {
-  platform::SetWindowSize(handle_, width, height);
-}
+void VelaWindow::Resize(int32_t width, int32_t height) { platform::SetWindowSize(handle_, width, height); }
 
 void VelaWindow::SetClientSize(int32_t width, int32_t height) { Resize(width, height); }
 
-void VelaWindow::SetTopmost(bool topmost) {
-  platform::SetWindowTopmost(handle_, topmost);
-}
+void VelaWindow::SetTopmost(bool topmost) { platform::SetWindowTopmost(handle_, topmost); }
 
 void VelaWindow::GetPos(int32_t* x, int32_t* y) { platform::GetWindowPosition(handle_, x, y); }
 
@@ -80,9 +74,7 @@ void VelaWindow::GetSize(int32_t* width, int32_t* height) {
 
 void VelaWindow::GetClientSize(int32_t* width, int32_t* height) { platform::GetWindowSize(handle_, width, height); }
 
-void VelaWindow::SetTitle(const char* title) {
-  platform::SetWindowTitle(handle_, title ? title : "");
-}
+void VelaWindow::SetTitle(const char* title) { platform::SetWindowTitle(handle_, title ? title : ""); }
 
 void VelaWindow::Show(bool show) {
   if (!handle_ || IsVisible() == show) return;

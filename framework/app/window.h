@@ -17,8 +17,8 @@ struct VelaWindowCallbackInfo {
   VelaWindow* window = nullptr;
 };
 
-using IGWindowCallback = IGCallbackProc_r5<long, platform::NativeWindow, uint32_t, uintptr_t, intptr_t,
-                                           VelaWindowCallbackInfo&>;
+using IGWindowCallback =
+    IGCallbackProc_r5<long, platform::NativeWindow, uint32_t, uintptr_t, intptr_t, VelaWindowCallbackInfo&>;
 
 // Window style bits the program uses.
 enum VelaWindowStyle : uint32_t {
@@ -35,8 +35,8 @@ class IGWindow : public IUnknown {
  public:
   virtual VelaResult Create(const char* title, uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height,
                             const char* class_name) = 0;
-  virtual VelaResult CreateEx(uint32_t ex_style, const char* title, uint32_t style, int32_t x, int32_t y,
-                              int32_t width, int32_t height, const char* class_name) = 0;
+  virtual VelaResult CreateEx(uint32_t ex_style, const char* title, uint32_t style, int32_t x, int32_t y, int32_t width,
+                              int32_t height, const char* class_name) = 0;
   virtual void SetStyle(uint32_t style) = 0;
   virtual void SetStyles(uint32_t ex_style, uint32_t style) = 0;
   // Takes over a window made elsewhere.

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
 #include "platform/message_box.h"
-#include "base/string_format.h"
 
 namespace inner {
 

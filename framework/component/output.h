@@ -1,8 +1,8 @@
 // The output handler and the error-reporting functions built on it.
 #pragma once
 
-#include "framework/component/unknown.h"
 #include "framework/component/critical_section.h"
+#include "framework/component/unknown.h"
 
 class IGOutputHandler : public IUnknown {
  public:

@@ -38,7 +38,10 @@ struct VelaGUID {
     uint64_t value = 0;
     for (int i = 0; i < digits; ++i) {
       char c = text[at + i];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : -1;
       if (d < 0) throw "bad GUID digit";  // consteval: a compile error
       value = value * 16 + static_cast<uint64_t>(d);
     }

@@ -12,13 +12,13 @@ class IGRootJob;
 
 // Kind flags of a job, read by the root job every frame.
 enum VelaJobKind : int32_t {
-  kJobHasState = 0x1,        // updated every frame (UpdateState)
-  kJobDrawn = 0x2,           // tracked as dirty, drawn and erased
-  kJobOpaqueLayer = 0x4,     // a layer it starts hides the layers below
-  kJobLayer = 0x8,           // with kJobLayerTarget: starts a layer
-  kJobInput = 0x1000,        // listed for input dispatch
-  kJobInputBarrier = 0x2000, // dispatch looks no further down
-  kJobInputStop = 0x4000,    // a hit ends the search without a selection
+  kJobHasState = 0x1,         // updated every frame (UpdateState)
+  kJobDrawn = 0x2,            // tracked as dirty, drawn and erased
+  kJobOpaqueLayer = 0x4,      // a layer it starts hides the layers below
+  kJobLayer = 0x8,            // with kJobLayerTarget: starts a layer
+  kJobInput = 0x1000,         // listed for input dispatch
+  kJobInputBarrier = 0x2000,  // dispatch looks no further down
+  kJobInputStop = 0x4000,     // a hit ends the search without a selection
   kJobLayerTarget = 0x100000,
 };
 

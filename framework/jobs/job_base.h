@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "framework/jobs/job.h"
 #include "framework/component/ref_ptr.h"
+#include "framework/jobs/job.h"
 
 // Children by priority; equal priorities keep their insertion order.
 using VelaJobChildren = std::multimap<int32_t, IGJob*>;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "framework/jobs/job.h"
 #include "framework/component/vela_types.h"
+#include "framework/jobs/job.h"
 
 class IGDrawTarget;
 class IGFrameRenderer;

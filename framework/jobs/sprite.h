@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "framework/jobs/job.h"
 #include "framework/component/vela_types.h"
+#include "framework/jobs/job.h"
 
 class IGBg;
 class IGDrawTarget;

@@ -15,8 +15,7 @@ ref_ptr<IGMultiRects> MakeRects() { return ref_ptr<IGMultiRects>(new VelaMultiRe
 
 }  // namespace
 
-VelaRootJob::VelaRootJob()
-    : current_(MakeRects()), previous_(MakeRects()), update_(MakeRects()) {
+VelaRootJob::VelaRootJob() : current_(MakeRects()), previous_(MakeRects()), update_(MakeRects()) {
   base_.SetRoot(this);
 }
 

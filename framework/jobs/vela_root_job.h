@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/module_api/draw_target.h"
+#include "framework/component/ref_ptr.h"
 #include "framework/input/input_device.h"
 #include "framework/jobs/job_base.h"
-#include "framework/component/ref_ptr.h"
 #include "framework/jobs/root_job.h"
 #include "framework/jobs/sprite.h"
+#include "framework/module_api/draw_target.h"
 
 class VelaRootJob final : public VelaJobImpl<IGRootJob> {
  public:

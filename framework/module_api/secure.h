@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "framework/component/buffer.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "framework/component/buffer.h"
 
 inline constexpr uint32_t kVelaSecureKeySize = 16;
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "modules/display_dib/frame_renderer.h"
-#include "framework/module_api/draw_target.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
-#include "framework/module_api/picture.h"
 #include "framework/jobs/root_job.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/module_api/picture.h"
+#include "modules/display_dib/frame_renderer.h"
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 

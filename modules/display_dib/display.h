@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "framework/module_api/display.h"
 #include "framework/component/ref_ptr.h"
+#include "framework/module_api/display.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -16,8 +16,8 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
  public:
   ~VelaDisplay() override;
 
-  VelaResult Init(void* window, int32_t width, int32_t height, int32_t depth, bool fullscreen,
-                  int32_t surface_width, int32_t surface_height, int32_t surface_depth) override;
+  VelaResult Init(void* window, int32_t width, int32_t height, int32_t depth, bool fullscreen, int32_t surface_width,
+                  int32_t surface_height, int32_t surface_depth) override;
   void Shutdown() override;
   VelaResult ChangeMode(int32_t width, int32_t height, int32_t depth, bool fullscreen) override;
   void GetMode(int32_t* width, int32_t* height, int32_t* depth, bool* fullscreen) override;

@@ -1,8 +1,8 @@
 // Entry point of the display module.
-#include "modules/display_dib/display.h"
-#include "modules/display_dib/frame_renderer.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "modules/display_dib/display.h"
+#include "modules/display_dib/frame_renderer.h"
 
 extern "C" __attribute__((visibility("default"))) VelaResult VelaInterfaceInitProc(IGInterfaceMng* manager) {
   if (!manager) return E_FAIL;

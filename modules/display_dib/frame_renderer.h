@@ -2,9 +2,9 @@
 // job draws into it; the display uploads what changed.
 #pragma once
 
+#include "framework/component/ref_ptr.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
-#include "framework/component/ref_ptr.h"
 
 // What the display hands to the root job, which hands it to the renderer.
 struct VelaRendererSetup {

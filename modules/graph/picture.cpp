@@ -6,7 +6,7 @@ namespace {
 // Larger than any picture the game uses, small enough that the byte count of
 // a picture always fits in 32 bits.
 constexpr int32_t kMaxSide = 16384;
-}
+}  // namespace
 
 VelaResult VelaPicture::Create(int32_t width, int32_t height, int32_t format) {
   if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) return E_FAIL;

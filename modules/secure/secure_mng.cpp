@@ -37,8 +37,7 @@ VelaResult VelaAesCtrCipher::Apply(IGBuffer* input, IGBuffer** output) {
   if (size > 0) {
     std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
     const uint8_t counter[16] = {0};
-    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_128_ctr(), nullptr, key_, counter) != 1)
-      return E_FAIL;
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_128_ctr(), nullptr, key_, counter) != 1) return E_FAIL;
     const uint8_t* in = input->GetPointer();
     uint8_t* out = result->GetPointer();
     for (uint32_t done = 0; done < size;) {

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <limits>
 
+#include "base/byte_order.h"
+#include "base/sjis.h"
+#include "base/string_format.h"
 #include "framework/component/ref_ptr.h"
 #include "scenario/engine/resource_opener.h"
 #include "scenario/engine/sealed_area.h"
-#include "base/sjis.h"
-#include "base/string_format.h"
 #include "storage/lzss.h"
 #include "storage/mem_stream.h"
 #include "storage/stream.h"
-#include "base/byte_order.h"
 
 namespace {
 
@@ -166,8 +166,8 @@ int32_t VelaAtolSaturated(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t value = 0;
-  const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                 : std::numeric_limits<int32_t>::max();
+  const int64_t limit =
+      negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = value * 10 + (text[i] - '0');
     if (value >= limit) {
@@ -189,8 +189,7 @@ bool VelaCsvRead::ParseCsv(const char* text) {
   Clear();
   CountingSink counts;
   if (!ScanCsv(text, counts)) return false;
-  if (counts.cells > std::numeric_limits<uint32_t>::max() ||
-      counts.string_bound > std::numeric_limits<uint32_t>::max())
+  if (counts.cells > std::numeric_limits<uint32_t>::max() || counts.string_bound > std::numeric_limits<uint32_t>::max())
     return false;
   rows_.reserve(counts.rows);
   cells_.reserve(counts.cells);
@@ -316,8 +315,7 @@ bool VelaCsvRead::ParseCompiled(const uint8_t* bytes, size_t size) {
   std::vector<uint8_t> body;
   uint32_t consumed = 0;
   VelaLZSS coder;
-  if (coder.Decode(bytes + kHeaderSize, encoded_size, &body, body_size, &consumed) != VelaLZSS::kSuccess)
-    return false;
+  if (coder.Decode(bytes + kHeaderSize, encoded_size, &body, body_size, &consumed) != VelaLZSS::kSuccess) return false;
 
   std::vector<char> strings;
   if (!UnsealStringArea(body.data() + table_bytes, static_cast<uint32_t>(body_size - table_bytes), string_size,

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scenario/engine/cdb_access.h"
 #include "base/string_format.h"
+#include "scenario/engine/cdb_access.h"
 
 void VelaPageHistory::SetLimits(int max_pages, int max_snapshot_pages) {
   max_pages_ = max_pages;

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
+#include "base/string_format.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/table_loader.h"
-#include "base/string_format.h"
 #include "storage/stream_mng.h"
 
 using namespace vela_cdb;

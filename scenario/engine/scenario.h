@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/component/buffer.h"
 #include "framework/component/ref_ptr.h"
 #include "scenario/engine/command_parser.h"
 #include "scenario/engine/page_history.h"
 #include "scenario/engine/performer.h"
 #include "scenario/engine/scenario_file.h"
-#include "framework/component/buffer.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"
 

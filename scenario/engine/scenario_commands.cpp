@@ -1,10 +1,10 @@
 // The commands of command rows.
 #include <climits>
 
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
 #include "base/sjis.h"
 #include "base/string_format.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/scenario.h"
 
 using namespace vela_cdb;
 
@@ -149,7 +149,7 @@ int VelaScenario::CmdCompare(const VelaCommandLine& line) {
   int32_t a = Operand(line.params[0]);
   int32_t b = Operand(line.params[2]);
   if (check_mode_) return kCommandGoOn;
-  bool result = op == "==" ? a == b
+  bool result = op == "=="   ? a == b
                 : op == "!=" ? a != b
                 : op == "<"  ? a < b
                 : op == "<=" ? a <= b
@@ -176,8 +176,7 @@ int VelaScenario::CmdTrue(const VelaCommandLine& line) {
     Advance();
     if (frames_.size() < depth || IsIdle()) return kCommandGoOn;  // the block ended
     const ExecFrame& frame = frames_.back();
-    if (!frame.file->IsContinuation(frame.row) || frame.file->Cell(kColSeq, frame.row) == stop)
-      return kCommandGoOn;
+    if (!frame.file->IsContinuation(frame.row) || frame.file->Cell(kColSeq, frame.row) == stop) return kCommandGoOn;
   }
 }
 

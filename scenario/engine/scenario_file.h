@@ -19,7 +19,7 @@ enum VelaColumnRole : int {
   kColCg,
   kColBg,
   kColOv,
-  kColStandName0,                   // st0_name .. st9_name
+  kColStandName0,                        // st0_name .. st9_name
   kColStandFace0 = kColStandName0 + 10,  // st0_face .. st9_face
   kColTime = kColStandFace0 + 10,
   kColLayer,
@@ -63,9 +63,9 @@ struct ScenarioFile {
 enum VelaLabelKind : int {
   kLabelNone = 0,
   kLabelMajor = 1,
-  kLabelMinor = 2,        // minor label inside a major label
-  kLabelSub = 3,          // subroutine label
-  kLabelSubMinor = 4,     // minor label inside a subroutine label
+  kLabelMinor = 2,     // minor label inside a major label
+  kLabelSub = 3,       // subroutine label
+  kLabelSubMinor = 4,  // minor label inside a subroutine label
 };
 
 struct LabelEntry {

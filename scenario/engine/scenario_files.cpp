@@ -1,12 +1,12 @@
 // Appending, removing and listing scenario files, and the error reports.
 #include <cstring>
 
-#include "framework/component/output.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
 #include "base/sjis.h"
 #include "base/string_format.h"
+#include "framework/component/output.h"
+#include "scenario/engine/cdb_access.h"
 #include "scenario/engine/resource_opener.h"
+#include "scenario/engine/scenario.h"
 
 namespace {
 
@@ -16,11 +16,21 @@ struct Keyword {
   int role;
 };
 constexpr Keyword kKeywords[] = {
-    {"%line%", kColLine},         {"%seq%", kColSeq},     {"%effect%", kColEffect},
-    {"%music%", kColMusic},       {"%voice%", kColVoice}, {"%cg%", kColCg},
-    {"%bg%", kColBg},             {"%ov%", kColOv},       {"%time%", kColTime},
-    {"%layer%", kColLayer},       {"%truename%", kColTrueName}, {"%name%", kColName},
-    {"%pageflag%", kColPageFlag}, {"%text%", kColText},   {"%comment%", kColComment},
+    {"%line%", kColLine},
+    {"%seq%", kColSeq},
+    {"%effect%", kColEffect},
+    {"%music%", kColMusic},
+    {"%voice%", kColVoice},
+    {"%cg%", kColCg},
+    {"%bg%", kColBg},
+    {"%ov%", kColOv},
+    {"%time%", kColTime},
+    {"%layer%", kColLayer},
+    {"%truename%", kColTrueName},
+    {"%name%", kColName},
+    {"%pageflag%", kColPageFlag},
+    {"%text%", kColText},
+    {"%comment%", kColComment},
 };
 
 // The role a header cell names, or -1.

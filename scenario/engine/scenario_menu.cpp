@@ -1,9 +1,9 @@
 // Choice menus ($menu_begin ... $menu_end) and computed jumps
 // ($jump_begin ... $jump_end).
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
 #include "base/sjis.h"
 #include "base/string_format.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/scenario.h"
 
 using namespace vela_cdb;
 

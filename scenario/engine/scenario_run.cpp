@@ -1,8 +1,8 @@
 // The story loop: rows, labels, the call stack and the nested runs.
+#include "base/string_format.h"
 #include "framework/app/app.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/scenario.h"
-#include "base/string_format.h"
 
 using namespace vela_cdb;
 

@@ -1,10 +1,10 @@
 // Variables, page nodes, the text-macro replacement, the snapshot and the
 // restoring of saved positions.
+#include "base/string_format.h"
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/effect_parser.h"
 #include "scenario/engine/scenario.h"
-#include "base/string_format.h"
 
 using namespace vela_cdb;
 

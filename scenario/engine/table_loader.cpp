@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/sjis.h"
+#include "base/string_format.h"
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/csv_read.h"
-#include "base/sjis.h"
-#include "base/string_format.h"
 
 namespace {
 
@@ -152,8 +152,7 @@ VelaResult LoadProject(IGCDBNode* tables, const VelaCsvRead& table) {
   for (int row = 1; row < table.GetRowCount(); ++row) {
     if (table.IsEmpty(col[kFile], row)) continue;
     std::string flag = table.GetString(col[kMacro], row);
-    if (!flag.empty() && (flag[0] == 't' || flag[0] == 'T'))
-      macros->SetAt(table.GetString(col[kFile], row), count++);
+    if (!flag.empty() && (flag[0] == 't' || flag[0] == 'T')) macros->SetAt(table.GetString(col[kFile], row), count++);
   }
   return S_OK;
 }
@@ -240,8 +239,9 @@ struct TableLoader {
 
 VelaResult VelaLoadTables(IGCDBNode* tables) {
   static const TableLoader kLoaders[] = {
-      {"_cg", LoadCg},         {"_bg", LoadBg},             {"_stand", LoadStand},   {"_music", LoadMusic},
-      {"_event", LoadEvent},   {"_variable", LoadVariable}, {"_define", LoadDefine}, {"_project", LoadProject},
+      {"_cg", LoadCg},         {"_bg", LoadBg},           {"_stand", LoadStand},
+      {"_music", LoadMusic},   {"_event", LoadEvent},     {"_variable", LoadVariable},
+      {"_define", LoadDefine}, {"_project", LoadProject},
   };
   for (const TableLoader& loader : kLoaders) {
     VelaCsvRead table;

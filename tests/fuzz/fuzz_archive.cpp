@@ -10,7 +10,8 @@
 // The secure module is loaded from $VELA_MODULE_DIR, else from the folder
 // the build names.
 //
-// fuzz-sources: storage/archive.cpp storage/archive_stream.cpp storage/archive_format.cpp storage/archive_creator.cpp storage/logical_path.cpp storage/cdb_format.cpp storage/cdb_node.cpp storage/cdb_data.cpp
+// fuzz-sources: storage/archive.cpp storage/archive_stream.cpp storage/archive_format.cpp storage/archive_creator.cpp
+// storage/logical_path.cpp storage/cdb_format.cpp storage/cdb_node.cpp storage/cdb_data.cpp
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/component/buffer.h"
 #include "framework/component/interface_mng.h"
 #include "framework/module_api/secure.h"
 #include "storage/archive.h"
-#include "framework/component/buffer.h"
-#include "storage/mem_stream.h"
 #include "storage/classes.h"
+#include "storage/mem_stream.h"
 
 #ifndef VELA_MODULE_DIR
 #define VELA_MODULE_DIR "build/bin/module"

@@ -2,13 +2,14 @@
 // through a buffer. A form that loads must save again into a form that loads
 // back to the same length; either way nothing may crash, hang or leak.
 //
-// fuzz-sources: storage/cdb_data.cpp storage/cdb_node.cpp storage/cdb_format.cpp storage/buffer.cpp storage/mem_stream.cpp
+// fuzz-sources: storage/cdb_data.cpp storage/cdb_node.cpp storage/cdb_format.cpp storage/buffer.cpp
+// storage/mem_stream.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/component/ref_ptr.h"
 #include "framework/component/buffer.h"
+#include "framework/component/ref_ptr.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 

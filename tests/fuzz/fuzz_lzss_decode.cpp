@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "framework/component/interface_mng.h"
-#include "storage/lzss.h"
 #include "storage/classes.h"
+#include "storage/lzss.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ void CheckDecodeAll(VelaLZSS& coder, const std::vector<uint8_t>& coded) {
     std::abort();
   if (measured > 0) {
     std::vector<uint8_t> short_of_one(measured - 1);
-    if (coder.DecodeAll(coded.data(), coded_size, short_of_one.data(), measured - 1, &produced) !=
-        VelaLZSS::kFailure)
+    if (coder.DecodeAll(coded.data(), coded_size, short_of_one.data(), measured - 1, &produced) != VelaLZSS::kFailure)
       std::abort();
   }
   // The buffer helper agrees with the measured size and refuses others.
@@ -68,8 +67,9 @@ void CheckRoundTrip(VelaLZSS& coder, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
-  uint32_t decoded_size = (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 |
-                           uint32_t{data[3]} << 24) % (kMaxDecoded + 1);
+  uint32_t decoded_size =
+      (uint32_t{data[0]} | uint32_t{data[1]} << 8 | uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24) %
+      (kMaxDecoded + 1);
   // Exactly as long as the coded part, so that an overread leaves the allocation.
   std::vector<uint8_t> coded(data + 4, data + size);
   VelaLZSS coder;

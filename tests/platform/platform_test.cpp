@@ -74,9 +74,9 @@ TEST(ModuleNames, WindowsNamesMapToSharedLibraries) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {Case{"./module/graph_sse.dll", "./module/graph_sse.so"},
-                        Case{".\\module\\secure.DLL", "./module/secure.so"}, Case{"module/*.dll", "module/*.so"},
-                        Case{"lib/other.so", "lib/other.so"}}) {
+  for (const Case& c :
+       {Case{"./module/graph_sse.dll", "./module/graph_sse.so"}, Case{".\\module\\secure.DLL", "./module/secure.so"},
+        Case{"module/*.dll", "module/*.so"}, Case{"lib/other.so", "lib/other.so"}}) {
     EXPECT_EQ(platform::MapLibraryName(c.in), c.out) << c.in;
   }
 }

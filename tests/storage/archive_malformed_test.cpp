@@ -10,8 +10,8 @@
 #include "framework/component/guids.h"
 #include "storage/archive_support.h"
 #include "storage/cdb_node.h"
-#include "storage/file_stream.h"
 #include "storage/classes.h"
+#include "storage/file_stream.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ class MalformedArchiveTest : public archive_test::SecureFixture {
     return Bytes(buffer->GetPointer(), buffer->GetPointer() + buffer->GetSize());
   }
   static VelaArchiveHeader Header(const Bytes& file) {
-    Bytes plain = Apply(kVelaArchiveDefaultHeaderKey, Bytes(file.begin(), file.begin() + kVelaArchiveHeaderSize), false);
+    Bytes plain =
+        Apply(kVelaArchiveDefaultHeaderKey, Bytes(file.begin(), file.begin() + kVelaArchiveHeaderSize), false);
     VelaArchiveHeader header;
     EXPECT_TRUE(VelaUnpackArchiveHeader(plain.data(), &header));
     return header;
@@ -124,7 +125,10 @@ TEST_F(MalformedArchiveTest, BadHeadersAndDirectoriesFailToOpen) {
       {"bad magic", bad_magic},
       {"directory past the end", with([&](VelaArchiveHeader* h) { h->directory_offset = size; })},
       {"directory size past the end", with([&](VelaArchiveHeader* h) { h->directory_size += 1; })},
-      {"offset + size wrap 32 bits", with([](VelaArchiveHeader* h) { h->directory_offset = 0xFFFFFF00u; h->directory_size = 0x200; })},
+      {"offset + size wrap 32 bits", with([](VelaArchiveHeader* h) {
+         h->directory_offset = 0xFFFFFF00u;
+         h->directory_size = 0x200;
+       })},
       {"huge size", with([](VelaArchiveHeader* h) { h->directory_size = 0xFFFFFFFFu; })},
       {"directory in the header", with([](VelaArchiveHeader* h) { h->directory_offset = 0; })},
       {"empty directory", with([](VelaArchiveHeader* h) { h->directory_size = 0; })},
@@ -163,7 +167,10 @@ TEST_F(MalformedArchiveTest, BadRecordsFailToOpenTheirEntry) {
   const Case cases[] = {
       {"size past the end", WithRecord([&](VelaArchiveRecord* r) { r->size = size; })},
       {"offset past the end", WithRecord([&](VelaArchiveRecord* r) { r->offset = size; })},
-      {"offset + size wrap 32 bits", WithRecord([](VelaArchiveRecord* r) { r->offset = 0xFFFFFFF0u; r->size = 0x20; })},
+      {"offset + size wrap 32 bits", WithRecord([](VelaArchiveRecord* r) {
+         r->offset = 0xFFFFFFF0u;
+         r->size = 0x20;
+       })},
       {"huge size", WithRecord([](VelaArchiveRecord* r) { r->size = 0xFFFFFFFFu; })},
       {"not a binary value", WithDirectory(wrong_type.get())},
       {"record too short", WithDirectory(short_record.get())},

@@ -13,9 +13,9 @@
 
 #include "framework/component/interface_mng.h"
 #include "storage/archive.h"
+#include "storage/classes.h"
 #include "storage/mem_stream.h"
 #include "storage/stream_support.h"
-#include "storage/classes.h"
 
 namespace archive_test {
 

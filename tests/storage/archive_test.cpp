@@ -8,13 +8,13 @@
 #include "framework/component/guids.h"
 #include "storage/archive_stream.h"
 #include "storage/archive_support.h"
-#include "storage/file_stream.h"
 #include "storage/classes.h"
+#include "storage/file_stream.h"
 
 namespace {
 
-using archive_test::Bytes;
 using archive_test::BuildArchive;
+using archive_test::Bytes;
 using archive_test::OpenBytes;
 using archive_test::OpenEntry;
 using archive_test::TextBytes;
@@ -179,8 +179,7 @@ TEST_F(ArchiveTest, Format21FindsNamesWhateverTheirCase) {
 }
 
 TEST_F(ArchiveTest, Format20KeepsNamesAsWritten) {
-  ref_ptr<VelaArchive2> archive =
-      OpenBytes(BuildArchive({{"bg/bg01.pgx", TextBytes("bg")}}, VelaArchiveFormat::k20));
+  ref_ptr<VelaArchive2> archive = OpenBytes(BuildArchive({{"bg/bg01.pgx", TextBytes("bg")}}, VelaArchiveFormat::k20));
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->GetFormat(), VelaArchiveFormat::k20);
   EXPECT_EQ(ReadEntry(archive.get(), "bg/bg01.pgx"), TextBytes("bg"));

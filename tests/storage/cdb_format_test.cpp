@@ -137,28 +137,24 @@ TEST_P(CdbRoundTrip, KeepsEveryKindOfValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, CdbRoundTrip,
-    testing::Values(
-        RoundTrip{"Stream",
-                  [](IGCDBNode* source, IGCDBNode* target) {
-                    ref_ptr<VectorStream> stream(new VectorStream());
-                    uint32_t saved = source->Save(stream.get());
-                    stream->Seek(0);
-                    return saved > 0 && target->Load(stream.get()) == saved &&
-                           stream->Tell() == saved;
-                  }},
-        RoundTrip{"Buffer",
-                  [](IGCDBNode* source, IGCDBNode* target) {
-                    IGBuffer* buffer = nullptr;
-                    uint32_t saved = source->SaveToBuffer(&buffer);
-                    if (saved == 0 || !buffer || buffer->GetSize() != saved) return false;
-                    bool loaded = target->LoadFromBuffer(buffer) == saved;
-                    buffer->Release();
-                    return loaded;
-                  }},
-        RoundTrip{"CopyFrom",
-                  [](IGCDBNode* source, IGCDBNode* target) {
-                    return target->CopyFrom(source) == S_OK;
-                  }}),
+    testing::Values(RoundTrip{"Stream",
+                              [](IGCDBNode* source, IGCDBNode* target) {
+                                ref_ptr<VectorStream> stream(new VectorStream());
+                                uint32_t saved = source->Save(stream.get());
+                                stream->Seek(0);
+                                return saved > 0 && target->Load(stream.get()) == saved && stream->Tell() == saved;
+                              }},
+                    RoundTrip{"Buffer",
+                              [](IGCDBNode* source, IGCDBNode* target) {
+                                IGBuffer* buffer = nullptr;
+                                uint32_t saved = source->SaveToBuffer(&buffer);
+                                if (saved == 0 || !buffer || buffer->GetSize() != saved) return false;
+                                bool loaded = target->LoadFromBuffer(buffer) == saved;
+                                buffer->Release();
+                                return loaded;
+                              }},
+                    RoundTrip{"CopyFrom",
+                              [](IGCDBNode* source, IGCDBNode* target) { return target->CopyFrom(source) == S_OK; }}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.name); });
 
 TEST_F(CdbFormat, CopyFromLeavesTheSourceAlone) {

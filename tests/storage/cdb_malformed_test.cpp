@@ -81,9 +81,7 @@ auto SetHeader(size_t at, uint32_t value) {
 // Replaces the content of value entry 3 ("s") with the given bytes at its
 // place; the length word of the string becomes the first four bytes.
 auto SetStringLength(uint32_t length) {
-  return [=](std::vector<uint8_t>* form) {
-    SetLE(form, DataArea(*form) + GetLE(*form, FieldAt(3, 4)), length);
-  };
+  return [=](std::vector<uint8_t>* form) { SetLE(form, DataArea(*form) + GetLE(*form, FieldAt(3, 4)), length); };
 }
 auto SetContentWord(size_t entry, size_t word, uint32_t value) {
   return [=](std::vector<uint8_t>* form) {
@@ -95,17 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, CdbCorruptions,
     testing::Values(
         Corruption{"BadMagic", [](std::vector<uint8_t>* f) { (*f)[3] = 'X'; }},
-        Corruption{"HugeCount", SetHeader(4, 0xFFFFFFFFu)},
-        Corruption{"CountBeyondIndex", SetHeader(4, 8)},
-        Corruption{"HugeIndexSize", SetHeader(8, 0xFFFFFFF0u)},
-        Corruption{"HugeDataSize", SetHeader(12, 0xFFFFFFF0u)},
-        Corruption{"IndexBeyondInput", [](std::vector<uint8_t>* f) {
-                     SetLE(f, 8, GetLE(*f, 8) + GetLE(*f, 12) + 1);
-                   }},
+        Corruption{"HugeCount", SetHeader(4, 0xFFFFFFFFu)}, Corruption{"CountBeyondIndex", SetHeader(4, 8)},
+        Corruption{"HugeIndexSize", SetHeader(8, 0xFFFFFFF0u)}, Corruption{"HugeDataSize", SetHeader(12, 0xFFFFFFF0u)},
+        Corruption{"IndexBeyondInput", [](std::vector<uint8_t>* f) { SetLE(f, 8, GetLE(*f, 8) + GetLE(*f, 12) + 1); }},
         Corruption{"NameOffsetOutside", SetField(1, 0, 1000)},
         Corruption{"NameOffsetHuge", SetField(2, 0, 0xFFFFFFFFu)},
-        Corruption{"NameWithoutEnd",
-                   [](std::vector<uint8_t>* f) { (*f)[DataArea(*f) - 1] = 'z'; }},
+        Corruption{"NameWithoutEnd", [](std::vector<uint8_t>* f) { (*f)[DataArea(*f) - 1] = 'z'; }},
         Corruption{"NameWithSlash",
                    [](std::vector<uint8_t>* f) { (*f)[NameArea(*f) + GetLE(*f, FieldAt(2, 0))] = '/'; }},
         Corruption{"NameWithBackslash",
@@ -113,17 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"ValueParentOutOfRange", SetField(1, 2, 7)},
         Corruption{"ValueParentNegative", SetField(1, 2, 0xFFFFFFFEu)},
         Corruption{"ValueWithoutParent", SetField(1, 2, 0xFFFFFFFFu)},
-        Corruption{"ValueParentIsAValue", SetField(3, 2, 1)},
-        Corruption{"NodeParentOutOfRange", SetField(2, 2, 1000)},
-        Corruption{"NodeParentIsAValue", SetField(2, 2, 1)},
-        Corruption{"NodeParentIsItself", SetField(2, 2, 2)},
+        Corruption{"ValueParentIsAValue", SetField(3, 2, 1)}, Corruption{"NodeParentOutOfRange", SetField(2, 2, 1000)},
+        Corruption{"NodeParentIsAValue", SetField(2, 2, 1)}, Corruption{"NodeParentIsItself", SetField(2, 2, 2)},
         Corruption{"DataOffsetOutside", SetField(1, 4, 1000)},
-        Corruption{"DataRangeWraps", [](std::vector<uint8_t>* f) {
+        Corruption{"DataRangeWraps",
+                   [](std::vector<uint8_t>* f) {
                      SetLE(f, FieldAt(1, 4), 0xFFFFFFFCu);
                      SetLE(f, FieldAt(1, 5), 8);
                    }},
-        Corruption{"DataSizeLarger", SetField(1, 5, 8)},
-        Corruption{"DataSizeSmaller", SetField(1, 5, 2)},
+        Corruption{"DataSizeLarger", SetField(1, 5, 8)}, Corruption{"DataSizeSmaller", SetField(1, 5, 2)},
         Corruption{"StringLengthBeyondData", SetStringLength(4)},
         Corruption{"StringLengthHuge", SetStringLength(0xFFFFFFFFu)},
         Corruption{"StringLengthShort", SetStringLength(1)},
@@ -131,16 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         Corruption{"LongArrayCountShort", SetContentWord(4, 0, 1)},
         Corruption{"StringArrayCountHuge", SetContentWord(5, 0, 0xFFFFFFFFu)},
         Corruption{"StringArrayLengthHuge", SetContentWord(5, 1, 0x7FFFFFFFu)},
-        Corruption{"BinaryLengthHuge", SetContentWord(6, 0, 0xFFFFFFFFu)},
-        Corruption{"UnknownType", SetField(1, 3, 7)},
+        Corruption{"BinaryLengthHuge", SetContentWord(6, 0, 0xFFFFFFFFu)}, Corruption{"UnknownType", SetField(1, 3, 7)},
         Corruption{"NegativeType", SetField(1, 3, 0xFFFFFFFEu)}),
     [](const testing::TestParamInfo<Corruption>& info) { return std::string(info.param.name); });
 
 TEST_F(CdbMalformed, EveryTruncationIsRejected) {
   std::vector<uint8_t> form = SampleForm();
   for (size_t size = 0; size < form.size(); ++size)
-    ExpectRejected(std::vector<uint8_t>(form.begin(), form.begin() + size),
-                   "truncated to " + std::to_string(size));
+    ExpectRejected(std::vector<uint8_t>(form.begin(), form.begin() + size), "truncated to " + std::to_string(size));
 }
 
 TEST_F(CdbMalformed, NodeCyclesAreRejected) {

@@ -15,8 +15,8 @@
 #include "framework/component/interface_mng.h"
 #include "platform/message_box.h"
 #include "storage/cdb.h"
-#include "storage/stream.h"
 #include "storage/classes.h"
+#include "storage/stream.h"
 
 // A growable in-memory stream; writes past write_limit are cut short.
 class VectorStream final : public VelaPlainCounted<IGStream> {

@@ -39,8 +39,7 @@ TEST_F(CdbTree, EquivalentPathsNameTheSameNode) {
   ASSERT_NE(b, nullptr);
   EXPECT_STREQ(b->GetName(), "b");
   EXPECT_STREQ(b->GetParent()->GetName(), "a");
-  for (const char* path : {"a/b", "a/b/", "a\\b", "/a/b", "//a/b"})
-    EXPECT_EQ(root_->FindNode(path), b) << path;
+  for (const char* path : {"a/b", "a/b/", "a\\b", "/a/b", "//a/b"}) EXPECT_EQ(root_->FindNode(path), b) << path;
   // A doubled separator jumps to the root: a//b is the root's child b.
   IGCDBNode* top_b = root_->GetNode("a//b");
   EXPECT_EQ(top_b->GetParent(), root_.get());
@@ -220,8 +219,7 @@ TEST_P(CdbBadNames, AreReportedAndRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, CdbBadNames,
-                         testing::Values(BadName{"a/b"}, BadName{"a\\b"}, BadName{"/"},
-                                         BadName{"x\x95\x5C\\"}));
+                         testing::Values(BadName{"a/b"}, BadName{"a\\b"}, BadName{"/"}, BadName{"x\x95\x5C\\"}));
 
 TEST_F(CdbTree, NamesWithTrailBytesAreValid) {
   EXPECT_TRUE(VelaCDBIsValidName("\x95\x5C"));

@@ -1,5 +1,7 @@
 // The interface caches: least-recently-used order, the size limit, entries in
 // use elsewhere, the monitor, the number-keyed classes and the lock.
+#include "storage/if_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "storage/if_cache.h"
 #include "storage/classes.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST(IfCacheHash, FollowsTheStringFormula) {
   };
   EXPECT_EQ(VelaIfCashHash(""), 81504169u);
   EXPECT_EQ(VelaIfCashHash("a"), 3610937162u);  // 97 + 81504169 * 97 - 32, wrapped
-  for (const std::string text : {"pic/bg/bg01.pgx", "\x82\xa0\x95\x5c"}) EXPECT_EQ(VelaIfCashHash(text), reference(text));
+  for (const std::string text : {"pic/bg/bg01.pgx", "\x82\xa0\x95\x5c"})
+    EXPECT_EQ(VelaIfCashHash(text), reference(text));
 }
 
 TEST_F(IfCacheTest, IsMadeThroughTheInterfaceManagerWithoutALimit) {
@@ -141,8 +143,10 @@ TEST_F(IfCacheTest, DropsTheLeastRecentlyUsedEntriesPastTheLimit) {
     cache_->Clear();
     cache_->SetLimit(3);
     for (const std::string& step : c.steps) {
-      if (step[0] == '+') Add(step.substr(1));
-      else EXPECT_TRUE(Has(step.substr(1)));
+      if (step[0] == '+')
+        Add(step.substr(1));
+      else
+        EXPECT_TRUE(Has(step.substr(1)));
     }
     EXPECT_EQ(Cached({"a", "b", "c", "d", "e"}), c.expected);
   }

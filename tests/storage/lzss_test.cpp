@@ -1,13 +1,14 @@
 // The LZSS coder and the whole-buffer helpers.
+#include "storage/lzss.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "framework/component/interface_mng.h"
-#include "storage/lzss.h"
-#include "storage/stream_support.h"
 #include "storage/classes.h"
+#include "storage/stream_support.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t
 // Encodes through a dry run and an exactly sized output.
 std::vector<uint8_t> EncodeExact(VelaLZSS& coder, const std::vector<uint8_t>& plain) {
   uint32_t measured = 0;
-  EXPECT_EQ(coder.MeasureEncoded(plain.data(), static_cast<uint32_t>(plain.size()), &measured),
-            VelaLZSS::kSuccess);
+  EXPECT_EQ(coder.MeasureEncoded(plain.data(), static_cast<uint32_t>(plain.size()), &measured), VelaLZSS::kSuccess);
   std::vector<uint8_t> encoded(measured);
   uint32_t written = 0;
   EXPECT_EQ(coder.Encode(plain.data(), static_cast<uint32_t>(plain.size()), encoded.data(), measured, &written),
@@ -177,9 +177,9 @@ TEST_F(LzssBounds, DecodeAllStopsAtItsCapacity) {
   const uint32_t capacity = static_cast<uint32_t>(plain_.size()) - 10;
   std::vector<uint8_t> decoded(plain_.size(), 0xCC);
   uint32_t produced = 0;
-  EXPECT_EQ(coder_.DecodeAll(encoded_.data(), static_cast<uint32_t>(encoded_.size()), decoded.data(), capacity,
-                             &produced),
-            VelaLZSS::kFailure);
+  EXPECT_EQ(
+      coder_.DecodeAll(encoded_.data(), static_cast<uint32_t>(encoded_.size()), decoded.data(), capacity, &produced),
+      VelaLZSS::kFailure);
   EXPECT_EQ(produced, capacity);
   EXPECT_EQ(decoded[capacity], 0xCC);
 }
@@ -189,10 +189,8 @@ TEST_F(LzssBounds, NoOutputMeansNoRoomNotADryRun) {
   EXPECT_EQ(coder_.DecodeAll(encoded_.data(), static_cast<uint32_t>(encoded_.size()), nullptr, 0, &size),
             VelaLZSS::kFailure);
   EXPECT_EQ(size, 0u);
-  EXPECT_EQ(coder_.Encode(plain_.data(), static_cast<uint32_t>(plain_.size()), nullptr, 0, &size),
-            VelaLZSS::kFailure);
-  EXPECT_EQ(coder_.MeasureDecoded(encoded_.data(), static_cast<uint32_t>(encoded_.size()), &size),
-            VelaLZSS::kSuccess);
+  EXPECT_EQ(coder_.Encode(plain_.data(), static_cast<uint32_t>(plain_.size()), nullptr, 0, &size), VelaLZSS::kFailure);
+  EXPECT_EQ(coder_.MeasureDecoded(encoded_.data(), static_cast<uint32_t>(encoded_.size()), &size), VelaLZSS::kSuccess);
   EXPECT_EQ(size, plain_.size());
 }
 

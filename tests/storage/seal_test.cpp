@@ -26,8 +26,8 @@ using Bytes = std::vector<uint8_t>;
 // Check value (0x61+1)*1 + (0x62+1)*2 + (0x63+1)*3 = 596 = 0x254; size 3; the
 // permutation swaps header bytes 4<->13, 5<->10, 6<->15, 7<->8, 9<->12 and
 // 11<->14; "abc" substituted is 8F BF AF, three literals under flag 0x07.
-const Bytes kSealedAbc = {'V', 'S', 'E', 'L', 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00,
-                          0x00, 0x54, 0x00, 0x00, 0x07, 0x8F, 0xBF, 0xAF};
+const Bytes kSealedAbc = {'V',  'S',  'E',  'L',  0x00, 0x00, 0x00, 0x00, 0x00, 0x03,
+                          0x02, 0x00, 0x00, 0x54, 0x00, 0x00, 0x07, 0x8F, 0xBF, 0xAF};
 // Header bytes that hold the random word once permuted.
 constexpr size_t kRandomAt[] = {5, 7, 12, 14};
 
@@ -89,8 +89,8 @@ TEST(SealStream, FiveBytesComeBackAsOneHundred) {
 // Contents around the stream's block size and large ones, built once; the
 // tests are parameterised by index so that their names stay short.
 const std::vector<Bytes>& SealContents() {
-  static const std::vector<Bytes> contents = {Bytes{0x42},          Bytes(100, 0),         TextLikeBytes(10239),
-                                              RandomBytes(10240),   TextLikeBytes(10241),  TextLikeBytes(300000),
+  static const std::vector<Bytes> contents = {Bytes{0x42},           Bytes(100, 0),        TextLikeBytes(10239),
+                                              RandomBytes(10240),    TextLikeBytes(10241), TextLikeBytes(300000),
                                               RandomBytes(200000, 5)};
   return contents;
 }

@@ -16,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using archive_test::Bytes;
 using archive_test::BuildArchive;
+using archive_test::Bytes;
 using archive_test::TextBytes;
 using archive_test::WriteArchiveFile;
 
@@ -108,9 +108,8 @@ TEST_F(StreamMngTest, NameFormsResolveAlike) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {"pic/bg/a.txt", "A"},         {"pic\\bg\\a.txt", "A"},       {"pic//bg\\\\a.txt", "A"},
-      {"skipped|pic/bg/a.txt", "A"}, {"a|b|pic/bg/a.txt", "A"},     {"pic/bg/a.txt|", "<none>"},
-      {"pic/bg/./a.txt", "A"},       {"pic/bg/a.txt/", "<none>"},
+      {"pic/bg/a.txt", "A"},     {"pic\\bg\\a.txt", "A"},     {"pic//bg\\\\a.txt", "A"}, {"skipped|pic/bg/a.txt", "A"},
+      {"a|b|pic/bg/a.txt", "A"}, {"pic/bg/a.txt|", "<none>"}, {"pic/bg/./a.txt", "A"},   {"pic/bg/a.txt/", "<none>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.name), c.expected) << c.name;
 }
@@ -146,11 +145,11 @@ TEST_F(StreamMngTest, ArchivesServeAsPlaces) {
   EXPECT_EQ(Read("old/BG/a.txt"), "<none>");  // 2.0 names are exact
   EXPECT_EQ(manager_->Query("data/pic.arc/bg/"), kVelaResolveArchiveFolder);
   EXPECT_EQ(manager_->Query("data/pic.arc/bg"), kVelaResolveArchiveFolder);
-  EXPECT_EQ(Read("data/pic.arc/bg"), "<none>");  // a folder inside an archive has no stream
+  EXPECT_EQ(Read("data/pic.arc/bg"), "<none>");                 // a folder inside an archive has no stream
   EXPECT_EQ(manager_->Query("pic/bg/"), kVelaResolveNotFound);  // places answer files only
   EXPECT_EQ(manager_->Query("pic/none.txt"), kVelaResolveNotFound);
   EXPECT_EQ(manager_->Query("pic/bg/a.txt/more"), kVelaResolveNotFound);  // not an archive
-  EXPECT_EQ(Read("data/pic.arc/sys/b.txt"), "b");  // without a mapping
+  EXPECT_EQ(Read("data/pic.arc/sys/b.txt"), "b");                         // without a mapping
   EXPECT_TRUE(Cached("data/pic.arc"));
 
   IGArchive* raw = nullptr;
@@ -189,7 +188,7 @@ TEST_F(StreamMngTest, TheArchiveCacheKeepsTwentyArchives) {
 
   ReplaceArchive(name(0), {{"x.txt", TextBytes("new")}});
   ReplaceArchive(name(20), {{"x.txt", TextBytes("new")}});
-  EXPECT_EQ(Read(name(0) + "/x.txt"), "new");  // dropped, so opened again
+  EXPECT_EQ(Read(name(0) + "/x.txt"), "new");   // dropped, so opened again
   EXPECT_EQ(Read(name(20) + "/x.txt"), "old");  // still cached
   EXPECT_EQ(CachedCount(), VelaStreamMng::kArchiveCacheSize);
 }
@@ -207,8 +206,8 @@ TEST_F(StreamMngTest, NamesFromGameDataStayInsideTheGame) {
   manager_->SetFolder("pic", "base/pic");
   const std::string secret = (root_.Path() / "secret.txt").string();
   const std::string names[] = {
-      "../secret.txt",   "pic/../../../secret.txt", "pic\\..\\..\\..\\secret.txt", "x|../secret.txt",
-      secret,            "/" + secret,              "\\\\" + secret.substr(1),     "pic/a.txt/../../../../secret.txt",
+      "../secret.txt", "pic/../../../secret.txt", "pic\\..\\..\\..\\secret.txt",      "x|../secret.txt", secret,
+      "/" + secret,    "\\\\" + secret.substr(1), "pic/a.txt/../../../../secret.txt",
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -224,9 +223,9 @@ TEST_F(StreamMngTest, NamesFromGameDataStayInsideTheGame) {
 
 TEST_F(StreamMngTest, AddOnArchivesSupplyWhatTheBasePlacesLack) {
   WriteFile("base/pic/bg/both.txt", "base");
-  WriteArchiveFile("addon.arc", {{"alias", TextBytes("pic\r\n")},
-                                 {"bg/both.txt", TextBytes("addon")},
-                                 {"bg/only.txt", TextBytes("addon-only")}});
+  WriteArchiveFile(
+      "addon.arc",
+      {{"alias", TextBytes("pic\r\n")}, {"bg/both.txt", TextBytes("addon")}, {"bg/only.txt", TextBytes("addon-only")}});
   WriteArchiveFile("empty_alias.arc", {{"alias", TextBytes(" \r\n")}});
   manager_->SetFolder("pic", "base/pic");
   EXPECT_EQ(VelaAddOnArchives(manager_.get(), "addon.arc, missing.arc,,empty_alias.arc"), 1);
@@ -258,7 +257,8 @@ TEST_F(StreamMngTest, StartUpSettingsMapPicAndPartsAndTheHeaderKey) {
   });
   EXPECT_EQ(VelaApplyArchiveSettings(manager_.get(), settings), E_FAIL);
   platform::SetMessageBoxHook(nullptr);
-  EXPECT_EQ(boxes, std::vector<std::string>{"[SystemError]|VelaApplyArchiveSettings header_key の値が異常です (not a key)"});
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"[SystemError]|VelaApplyArchiveSettings header_key の値が異常です (not a key)"});
   EXPECT_EQ(VelaFormatArchiveKey(VelaGetArchiveHeaderKey()), "00112233445566778899aabbccddeeff");
   EXPECT_TRUE(manager_->GetFolder("parts").empty());  // never the root of the disk
   VelaSetArchiveHeaderKey(kVelaArchiveDefaultHeaderKey);

@@ -139,8 +139,10 @@ bool ExtractEntry(VelaArchive2* archive, const EntryInfo& entry, const fs::path&
     copied += got;
   }
   written = std::fclose(out) == 0 && written;
-  if (!written) Fail("cannot write " + target.string());
-  else if (copied != entry.size) Fail("the entry " + shown + " is cut short");
+  if (!written)
+    Fail("cannot write " + target.string());
+  else if (copied != entry.size)
+    Fail("the entry " + shown + " is cut short");
   return written && copied == entry.size;
 }
 

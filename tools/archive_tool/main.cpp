@@ -10,8 +10,8 @@
 
 #include "framework/component/interface_mng.h"
 #include "platform/library.h"
-#include "tools/archive_tool/archive_commands.h"
 #include "storage/classes.h"
+#include "tools/archive_tool/archive_commands.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ std::string Parse(int argc, char** argv, CommandLine* line) {
   int choice;
   while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
     switch (choice) {
-      case 'h': line->help = true; break;
+      case 'h':
+        line->help = true;
+        break;
       case kFormat: {
         std::string format = optarg;
         if (format != "2.0" && format != "2.1") return "unknown format " + format;
@@ -73,8 +75,11 @@ std::string Parse(int argc, char** argv, CommandLine* line) {
       case kKey:
         if (!VelaParseArchiveKey(optarg, &line->options.header_key)) return "the key must be 32 hexadecimal digits";
         break;
-      case kModules: line->modules = optarg; break;
-      default: return std::string("unknown option or missing value: ") + argv[optind - 1];
+      case kModules:
+        line->modules = optarg;
+        break;
+      default:
+        return std::string("unknown option or missing value: ") + argv[optind - 1];
     }
   }
   for (int i = optind; i < argc; ++i) line->words.push_back(argv[i]);

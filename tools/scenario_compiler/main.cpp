@@ -83,10 +83,18 @@ int main(int argc, char** argv) {
   int choice;
   while ((choice = getopt_long(argc, argv, "o:h", kOptions, nullptr)) != -1) {
     switch (choice) {
-      case 'o': output = optarg; break;
-      case 'h': Usage(stdout); return 0;
-      case kVersion: std::printf("vela-bcs %s\n", VELA_VERSION); return 0;
-      default: std::fprintf(stderr, "Try 'vela-bcs --help' for more information.\n"); return 2;
+      case 'o':
+        output = optarg;
+        break;
+      case 'h':
+        Usage(stdout);
+        return 0;
+      case kVersion:
+        std::printf("vela-bcs %s\n", VELA_VERSION);
+        return 0;
+      default:
+        std::fprintf(stderr, "Try 'vela-bcs --help' for more information.\n");
+        return 2;
     }
   }
   std::vector<std::string> inputs(argv + optind, argv + argc);

@@ -9,6 +9,7 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "game/program_classes.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -17,7 +18,6 @@
 #include "scenario/engine/scenario.h"
 #include "storage/stream_setup.h"
 #include "tools/story_runner/text_performer.h"
-#include "game/program_classes.h"
 
 namespace {
 
@@ -90,10 +90,18 @@ int ParseArguments(int argc, char** argv, Options* options) {
           return 2;
         }
         break;
-      case 's': options->start = platform::Utf8ToCp932(optarg); break;
-      case 'h': Usage(stdout); return -1;
-      case kVersion: std::printf("vela-story %s\n", VELA_VERSION); return -1;
-      default: std::fprintf(stderr, "Try 'vela-story --help' for more information.\n"); return 2;
+      case 's':
+        options->start = platform::Utf8ToCp932(optarg);
+        break;
+      case 'h':
+        Usage(stdout);
+        return -1;
+      case kVersion:
+        std::printf("vela-story %s\n", VELA_VERSION);
+        return -1;
+      default:
+        std::fprintf(stderr, "Try 'vela-story --help' for more information.\n");
+        return 2;
     }
   }
   if (argc - optind > 1) {

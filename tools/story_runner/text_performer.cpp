@@ -3,11 +3,11 @@
 #include <map>
 #include <vector>
 
+#include "base/ascii.h"
+#include "base/string_format.h"
 #include "platform/text_codec.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/scenario.h"
-#include "base/string_format.h"
-#include "base/ascii.h"
 
 using namespace vela_cdb;
 
@@ -48,9 +48,9 @@ int VelaTextPerformer::PerformPage() {
   const struct {
     const char* path;
     const char* title;
-  } texts[] = {{"text/voice", "voice"},     {"text/true_name", "true name"}, {"text/name", "name"},
-               {"text/text", "text"},       {"text/comment", "comment"},
-               {"page_setting/page_skip/pageflag", "pageflag"}};
+  } texts[] = {{"text/voice", "voice"},     {"text/true_name", "true name"},
+               {"text/name", "name"},       {"text/text", "text"},
+               {"text/comment", "comment"}, {"page_setting/page_skip/pageflag", "pageflag"}};
   for (const auto& text : texts) {
     std::string value = ReadString(page, text.path);
     if (!value.empty()) Print(std::string(text.title) + " " + value);
@@ -87,8 +87,7 @@ void VelaTextPerformer::PrintEffects(IGCDBNode* page) {
     if (IGCDBNode* node = line->FindNode("param")) {
       VelaCDBDataEnum* cursor = node->BeginData();
       while (IGCDBData* data = node->NextData(cursor))
-        if (data->GetType() == kCDBTypeString)
-          params[data->GetName()] = static_cast<IGCDBDataString*>(data)->Get();
+        if (data->GetType() == kCDBTypeString) params[data->GetName()] = static_cast<IGCDBDataString*>(data)->Get();
       node->EndData(cursor);
     }
     for (const auto& [key, value] : params) text += " " + key + "=" + value;
@@ -106,8 +105,7 @@ int VelaTextPerformer::RunMenu(IGCDBNode* menu) {
     std::string base = VelaFormat("menu_item/%d/", id);
     int show = ReadLong(menu, base + "show");
     Print(VelaFormat("item %d %s -> %s show %d%s", id, ReadString(menu, base + "text").c_str(),
-                     ReadString(menu, base + "jump").c_str(), show,
-                     ReadLong(menu, base + "jumpflag") ? " read" : ""));
+                     ReadString(menu, base + "jump").c_str(), show, ReadLong(menu, base + "jumpflag") ? " read" : ""));
     if (show == 1 && first_shown < 0) first_shown = id;
   }
   int chosen = first_shown;

@@ -1,6 +1,8 @@
 // The application object: configuration, the frame loop, quitting and the
 // window's messages, with the real window, display and graphics modules
 // (SDL's dummy video driver when no display is given).
+#include "framework/app/app.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,18 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/app.h"
-#include "framework/jobs/counter.h"
-#include "framework/module_api/display.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
+#include "framework/module_api/display.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
 #include "support/temp_folder.h"
-
 
 namespace {
 

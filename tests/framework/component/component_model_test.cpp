@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/component/buffer.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_debug.h"
 #include "framework/component/if_singleton.h"
 #include "framework/component/instance_mng.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
-#include "framework/module_api/picture.h"
 #include "framework/component/vela_data.h"
+#include "framework/module_api/picture.h"
 #include "platform/message_box.h"
-#include "framework/component/buffer.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(RefPtr, WeakCopyDoesNotKeepTheObjectAlive) {
   ref_ptr<IGBuffer> copy_of_gone = weak;
   EXPECT_FALSE(copy_of_gone);
   EXPECT_EQ(copy_of_gone.holder(), nullptr);  // copying a gone object yields an empty reference
-  weak = nullptr;  // deletes the holder (a leak would show under the sanitizer)
+  weak = nullptr;                             // deletes the holder (a leak would show under the sanitizer)
 }
 
 TEST(RefPtr, InvalidateDisposesForEverySharer) {
@@ -176,9 +176,7 @@ TEST_F(ComponentModel, SingletonTable) {
   ASSERT_EQ(manager->GetSingleton(kSingletonA, &out), S_OK);
   EXPECT_EQ(out, probe);
   EXPECT_EQ(probe->RefCount(), 2);  // the caller's reference
-  {
-    ref_ptr<IUnknown> held = ref_ptr<IUnknown>::Adopt(out);
-  }
+  { ref_ptr<IUnknown> held = ref_ptr<IUnknown>::Adopt(out); }
   EXPECT_EQ(probe->RefCount(), 1);
   manager->SetSingleton(kSingletonA, nullptr);
   EXPECT_EQ(destroyed, 1);

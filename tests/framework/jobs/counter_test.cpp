@@ -1,13 +1,14 @@
 // The frame counter and the time counters measured on it.
+#include "framework/jobs/counter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "framework/jobs/counter.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
-#include "framework/jobs/root_job.h"
 #include "framework/jobs/job_support.h"
+#include "framework/jobs/root_job.h"
 
 namespace jobtest {
 namespace {

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/module_api/draw_target.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/job_base.h"
 #include "framework/jobs/multi_rects.h"
-#include "framework/module_api/picture.h"
 #include "framework/jobs/sprite.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/module_api/picture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 
@@ -177,8 +177,7 @@ class FakeRenderer final : public FakeTargetT<IGFrameRenderer> {
 template <class Interface>
 class FakeSpriteT : public VelaJobImpl<Interface> {
  public:
-  FakeSpriteT(std::string name, Log* log, int32_t kind = kJobHasState | kJobDrawn)
-      : name_(std::move(name)), log_(log) {
+  FakeSpriteT(std::string name, Log* log, int32_t kind = kJobHasState | kJobDrawn) : name_(std::move(name)), log_(log) {
     this->base_.SetKind(kind);
   }
 

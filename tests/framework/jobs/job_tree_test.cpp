@@ -2,8 +2,8 @@
 // job's tree, and enumeration handles.
 #include <gtest/gtest.h>
 
-#include "framework/jobs/vela_root_job.h"
 #include "framework/jobs/job_support.h"
+#include "framework/jobs/vela_root_job.h"
 
 namespace jobtest {
 namespace {
@@ -66,10 +66,26 @@ TEST_F(JobTreeTest, EnumerationRejectsNullAndWrongDirectionHandles) {
       {"prev with null", [&] { return parent->EnumPrev(nullptr); }},
       {"next with backward", [&] { return parent->EnumNext(backward); }},
       {"prev with forward", [&] { return parent->EnumPrev(forward); }},
-      {"end with null", [&] { parent->EndEnum(nullptr); return nullptr; }},
-      {"end reverse with null", [&] { parent->EndEnumReverse(nullptr); return nullptr; }},
-      {"end with backward", [&] { parent->EndEnum(backward); return nullptr; }},
-      {"end reverse with forward", [&] { parent->EndEnumReverse(forward); return nullptr; }},
+      {"end with null",
+       [&] {
+         parent->EndEnum(nullptr);
+         return nullptr;
+       }},
+      {"end reverse with null",
+       [&] {
+         parent->EndEnumReverse(nullptr);
+         return nullptr;
+       }},
+      {"end with backward",
+       [&] {
+         parent->EndEnum(backward);
+         return nullptr;
+       }},
+      {"end reverse with forward",
+       [&] {
+         parent->EndEnumReverse(forward);
+         return nullptr;
+       }},
   };
   for (const Case& c : cases) {
     boxes_.clear();

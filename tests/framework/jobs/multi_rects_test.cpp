@@ -1,11 +1,12 @@
 // Dirty-rectangle sets: clipping to the bounds, one union per cell, merging
 // along rows and the whole-area shortcut.
+#include "framework/jobs/multi_rects.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
-#include "framework/jobs/multi_rects.h"
 #include "framework/jobs/sprite.h"
 
 namespace {

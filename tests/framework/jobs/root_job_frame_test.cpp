@@ -4,9 +4,9 @@
 
 #include "framework/component/guids.h"
 #include "framework/input/input_device.h"
+#include "framework/jobs/job_support.h"
 #include "framework/jobs/root_job.h"
 #include "framework/jobs/vela_root_job.h"
-#include "framework/jobs/job_support.h"
 
 namespace jobtest {
 namespace {
@@ -70,8 +70,8 @@ TEST_F(RootJobFrameTest, DrawsEachDrawnSpriteOncePerDirtyRectangle) {
   for (IGJob* job : std::initializer_list<IGJob*>{moving.get(), still.get(), hidden.get(), undrawn.get()})
     root->AddChild(job, 0);
   root->Frame();
-  EXPECT_EQ(log, (Log{"a:attach", "b:attach", "c:attach", "d:attach", "a:begin", "a:draw", "a:end", "b:begin",
-                      "b:draw", "b:end", "c:begin", "c:end"}));
+  EXPECT_EQ(log, (Log{"a:attach", "b:attach", "c:attach", "d:attach", "a:begin", "a:draw", "a:end", "b:begin", "b:draw",
+                      "b:end", "c:begin", "c:end"}));
   EXPECT_EQ(moving->draws, std::vector<VelaRect>{kScreen});
   EXPECT_EQ(moving->surfaces, std::vector<IGBg*>{renderer->GetSurface()});
 
@@ -185,8 +185,8 @@ TEST_F(RootJobFrameTest, ALayerSpriteStartsALayerWithItsOwnTarget) {
 
 TEST_F(RootJobFrameTest, AnOpaqueLayerHidesTheLayersBelow) {
   ref_ptr<FakeSprite> below = Sprite("a", 0, 0, 16, 32);
-  ref_ptr<FakeLayerSprite> layer(new FakeLayerSprite(
-      "L", &log, kJobHasState | kJobDrawn | kJobOpaqueLayer | kJobLayer | kJobLayerTarget, 64, 64));
+  ref_ptr<FakeLayerSprite> layer(
+      new FakeLayerSprite("L", &log, kJobHasState | kJobDrawn | kJobOpaqueLayer | kJobLayer | kJobLayerTarget, 64, 64));
   root->AddChild(below.get(), 0);
   root->AddChild(layer.get(), 1);
   root->Frame();

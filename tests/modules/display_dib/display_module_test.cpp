@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "framework/module_api/display.h"
-#include "framework/module_api/draw_target.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "framework/module_api/picture.h"
 #include "framework/jobs/root_job.h"
-#include "platform/window_system.h"
+#include "framework/module_api/display.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/module_api/picture.h"
 #include "game/program_classes.h"
+#include "platform/window_system.h"
 
 namespace {
 

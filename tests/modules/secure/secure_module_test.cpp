@@ -12,8 +12,8 @@
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/module_api/secure.h"
-#include "storage/stream_support.h"
 #include "game/program_classes.h"
+#include "storage/stream_support.h"
 
 namespace {
 
@@ -85,8 +85,8 @@ TEST_F(SecureModule, EnciphersWithAesCounterModeFromZero) {
   Key key;
   std::iota(key.begin(), key.end(), 0);
   Bytes sealed = Apply(Cipher(key).get(), Bytes(20, 0), true);
-  EXPECT_EQ(sealed, (Bytes{0xc6, 0xa1, 0x3b, 0x37, 0x87, 0x8f, 0x5b, 0x82, 0x6f, 0x4f, 0x81, 0x62, 0xa1, 0xc8,
-                           0xd8, 0x79, 0x73, 0x46, 0x13, 0x95}));
+  EXPECT_EQ(sealed, (Bytes{0xc6, 0xa1, 0x3b, 0x37, 0x87, 0x8f, 0x5b, 0x82, 0x6f, 0x4f,
+                           0x81, 0x62, 0xa1, 0xc8, 0xd8, 0x79, 0x73, 0x46, 0x13, 0x95}));
 }
 
 TEST_F(SecureModule, DecryptUndoesEncryptAndKeepsTheLength) {

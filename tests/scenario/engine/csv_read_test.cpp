@@ -202,8 +202,12 @@ TEST(CsvRead, InvalidCompiledTablesAreRejected) {
       {"row count overflowing first", [](RawTable& r) { r.tables[3] = 0xFF; }},
       {"unknown cell type", [](RawTable& r) { r.tables[16] = 4; }},
       {"string offset outside", [](RawTable& r) { r.tables[24 + 4] = 3; }},
-      {"string area without final NUL", [](RawTable& r) { r.strings = {'o', 'k', 'x'}; }},
-      {"damaged seal", [](RawTable& r) {
+      {"string area without final NUL",
+       [](RawTable& r) {
+         r.strings = {'o', 'k', 'x'};
+       }},
+      {"damaged seal",
+       [](RawTable& r) {
          SealStringArea(r.strings, &r.sealed);
          r.sealed[r.sealed.size() / 2] ^= 0x55;
        }},

@@ -34,12 +34,14 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
   const std::string tail = Row("20", "@other") + Row("21", "*x") + Row("30", "&sub") + Row("31", "$return");
   const ErrorCase cases[] = {
       {"go target missing", Story({Row("2", "$go nowhere")}), "[main(2):2] go:指定ラベルが見つからない:(nowhere);"},
-      {"script text is no format", Story({Row("2", "$go %s%n%d")}), "[main(2):2] go:指定ラベルが見つからない:(%s%n%d);"},
+      {"script text is no format", Story({Row("2", "$go %s%n%d")}),
+       "[main(2):2] go:指定ラベルが見つからない:(%s%n%d);"},
       {"go to a subroutine", Story({Row("2", "$go sub")}), "[main(2):2] go:飛び先が、サブラベルです(sub)"},
       {"go to another block's minor", Story({Row("2", "$go other.x")}),
        "[main(2):2] go:飛び先が、他の大ラベルまたはサブラベルに属している(other.x)"},
-      {"go from a subroutine to a major", Story({Row("2", "$gosub s2, start.back"), Row("3", "*back"), Row("", ""),
-                                               Row("40", "&s2"), Row("41", "$go other")}),
+      {"go from a subroutine to a major",
+       Story({Row("2", "$gosub s2, start.back"), Row("3", "*back"), Row("", ""), Row("40", "&s2"),
+              Row("41", "$go other")}),
        "[main(6):41] go:サブラベル内から、大ラベルへのgoはできません(other)"},
       {"gosub return label", Story({Row("2", "$gosub sub, nowhere")}),
        "[main(2):2] gosub:戻り先ラベル設定失敗(nowhere)"},
@@ -55,8 +57,9 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
       {"cmp operator", Story({Row("2", "$and_cmp a, =, 1")}), "[main(2):2] $cmp:演算子が異常です"},
       {"true_end without scope", Story({Row("2", "$true_end")}), "[main(2):2] $true_end:スコープ対応が異常です"},
       {"false_end without scope", Story({Row("2", "$false_end")}), "[main(2):2] $false_end:スコープ対応が異常です"},
-      {"false_begin block left open", Story({Row("2", "$fset a, 1"), Row("3", "$cmp a, ==, 1"),
-                                             Row("↓", "$false_begin"), Row("↓", "$fset a, 5"), Row("4", "")}),
+      {"false_begin block left open",
+       Story({Row("2", "$fset a, 1"), Row("3", "$cmp a, ==, 1"), Row("↓", "$false_begin"), Row("↓", "$fset a, 5"),
+              Row("4", "")}),
        "[main(6):3] $false_begin:スコープ対応が異常です"},
       {"true_begin running out of the block", Story({Row("2", "$true_begin"), Row("↓", "$fset a, 5"), Row("", "")}),
        "$true_begin:スコープ対応が異常です"},
@@ -68,7 +71,8 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
        "[main(3):2] $menu_item:パラメータが異常です"},
       {"command inside a menu", Story({Row("2", "$menu_begin"), Row("↓", "$fset a, 1"), Row("↓", "$menu_end")}),
        "[main(3):2] $menu_begin...$menu_end 使用できないコマンドが存在します($fset)"},
-      {"menu without answer", Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, a, other"), Row("↓", "$menu_end")}),
+      {"menu without answer",
+       Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, a, other"), Row("↓", "$menu_end")}),
        "[main(4):2] $menu_end:メニューからの戻り値が異常です(1)"},
       {"jump row on a new line", Story({Row("2", "$jump_begin"), Row("3", "$jump_end")}),
        "[main(3):2] $jump_begin:同一の行番号である必要があります"},
@@ -110,13 +114,13 @@ TEST_F(InterpreterTest, FailedArithmeticLeavesTheVariable) {
 }
 
 TEST_F(InterpreterTest, VariableArithmetic) {
-  PlayStory(Story({Row("2", "$fset a, 10"), Row("3", "$fadd a, 5"), Row("4", "$fsub a, 3"), Row("5", "$fmul a, -2"),
-                   Row("6", "$fdiv a, 5"), Row("7", "$fset x, 3"), Row("8", "$fmod x, 7"),
-                   Row("9", "$fset big, 2147483647"), Row("10", "$fadd big, 1"), Row("11", "$fset m, big"),
-                   Row("12", "$fmul m, 2"), Row("13", "$frand r, 10"), Row("14", "$frand z, 0"),
-                   Row("15", "$fset $g, +4"), Row("16", "$fdiv a, -1")}),
-            {CsvRow({"a", "", "0"}), CsvRow({"x", "", "0"}), CsvRow({"big", "", "0"}), CsvRow({"m", "", "0"}),
-             CsvRow({"r", "", "0"}), CsvRow({"z", "", "9"}), CsvRow({"$g", "g", "0"})});
+  PlayStory(
+      Story({Row("2", "$fset a, 10"), Row("3", "$fadd a, 5"), Row("4", "$fsub a, 3"), Row("5", "$fmul a, -2"),
+             Row("6", "$fdiv a, 5"), Row("7", "$fset x, 3"), Row("8", "$fmod x, 7"), Row("9", "$fset big, 2147483647"),
+             Row("10", "$fadd big, 1"), Row("11", "$fset m, big"), Row("12", "$fmul m, 2"), Row("13", "$frand r, 10"),
+             Row("14", "$frand z, 0"), Row("15", "$fset $g, +4"), Row("16", "$fdiv a, -1")}),
+      {CsvRow({"a", "", "0"}), CsvRow({"x", "", "0"}), CsvRow({"big", "", "0"}), CsvRow({"m", "", "0"}),
+       CsvRow({"r", "", "0"}), CsvRow({"z", "", "9"}), CsvRow({"$g", "g", "0"})});
   EXPECT_EQ(Var("a"), 4);  // ((10+5-3)*-2)/5 = -4, then / -1
   EXPECT_EQ(Var("x"), 1);  // 7 mod 3
   EXPECT_EQ(Var("big"), INT_MIN);
@@ -129,13 +133,27 @@ TEST_F(InterpreterTest, VariableArithmetic) {
 }
 
 TEST_F(InterpreterTest, ComparisonsAndConditionals) {
-  PlayStory(Story({Row("2", "$cmp a, >=, 10"), Row("↓", "$fset r1, %cmp_flag%"), Row("3", "$cmp a, <, 10"),
-                   Row("↓", "$or_cmp 1, ||, 0"), Row("↓", "$fset r2, %cmp_flag%"), Row("4", "$and_cmp 0, &&, 1"),
-                   Row("↓", "$true"), Row("↓", "$fset skipped, 1"), Row("↓", "$false"), Row("↓", "$fset taken, 1"),
-                   Row("5", "$cmp 1, ==, 1"), Row("↓", "$false_begin"), Row("↓", "$true_begin"),
-                   Row("↓", "$fset skipped, 2"), Row("↓", "$true_end"), Row("↓", "$false_end"),
-                   Row("↓", "$true_begin"), Row("↓", "$fset inside, 1"), Row("↓", "$cmp 0, ==, 1"),
-                   Row("↓", "$true_end"), Row("↓", "$fset after, %cmp_flag%")}),
+  PlayStory(Story({Row("2", "$cmp a, >=, 10"),
+                   Row("↓", "$fset r1, %cmp_flag%"),
+                   Row("3", "$cmp a, <, 10"),
+                   Row("↓", "$or_cmp 1, ||, 0"),
+                   Row("↓", "$fset r2, %cmp_flag%"),
+                   Row("4", "$and_cmp 0, &&, 1"),
+                   Row("↓", "$true"),
+                   Row("↓", "$fset skipped, 1"),
+                   Row("↓", "$false"),
+                   Row("↓", "$fset taken, 1"),
+                   Row("5", "$cmp 1, ==, 1"),
+                   Row("↓", "$false_begin"),
+                   Row("↓", "$true_begin"),
+                   Row("↓", "$fset skipped, 2"),
+                   Row("↓", "$true_end"),
+                   Row("↓", "$false_end"),
+                   Row("↓", "$true_begin"),
+                   Row("↓", "$fset inside, 1"),
+                   Row("↓", "$cmp 0, ==, 1"),
+                   Row("↓", "$true_end"),
+                   Row("↓", "$fset after, %cmp_flag%")}),
             {CsvRow({"a", "", "10"}), CsvRow({"r1", "", "0"}), CsvRow({"r2", "", "0"}), CsvRow({"skipped", "", "0"}),
              CsvRow({"taken", "", "0"}), CsvRow({"inside", "", "0"}), CsvRow({"after", "", "0"})});
   EXPECT_EQ(Var("r1"), 1);
@@ -148,10 +166,10 @@ TEST_F(InterpreterTest, ComparisonsAndConditionals) {
 }
 
 TEST_F(InterpreterTest, FlowLabelsAndCalls) {
-  PlayStory({Header(), Row("1", "@start"), Row("2", "", "p1"), Row("3", "$go b"), Row("4", "", "never"),
-             Row("5", "*b"), Row("6", "", "p2"), Row("7", "$gosub sub, start.back"), Row("8", "", "never2"),
-             Row("9", "*back"), Row("10", "", "p4"), Row("11", "@next"), Row("12", "", "p5"), Row("20", "&sub"),
-             Row("21", "", "p3"), Row("22", "$return"), Row("30", "@b"), Row("31", "", "global b")});
+  PlayStory({Header(), Row("1", "@start"), Row("2", "", "p1"), Row("3", "$go b"), Row("4", "", "never"), Row("5", "*b"),
+             Row("6", "", "p2"), Row("7", "$gosub sub, start.back"), Row("8", "", "never2"), Row("9", "*back"),
+             Row("10", "", "p4"), Row("11", "@next"), Row("12", "", "p5"), Row("20", "&sub"), Row("21", "", "p3"),
+             Row("22", "$return"), Row("30", "@b"), Row("31", "", "global b")});
   EXPECT_EQ(performer_->pages, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
   EXPECT_EQ(performer_->labels, (std::vector<std::string>{"start", "start.b", "sub", "start.back", "next"}));
   EXPECT_TRUE(engine_->IsIdle());
@@ -222,8 +240,8 @@ TEST_F(InterpreterTest, FirstPageMenuPerformsABarePage) {
 
 TEST_F(InterpreterTest, ReplayMenusLeaveOutUnreadItems) {
   ASSERT_EQ(Load({{"main", Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, A, a"),
-                                  Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_end"), Row("", ""),
-                                  Row("10", "@a"), Row("11", "", "went a"), Row("20", "@b"), Row("21", "", "b")})}}),
+                                  Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_end"), Row("", ""), Row("10", "@a"),
+                                  Row("11", "", "went a"), Row("20", "@b"), Row("21", "", "b")})}}),
             S_OK);
   vela_cdb::WriteLong(engine_->GetGlobalCDB(), "labels/b", 20);
   performer_->choices = {2};
@@ -238,8 +256,8 @@ TEST_F(InterpreterTest, ComputedJump) {
   PlayStory(Story({Row("2", "$fset %jump%, 2"), Row("3", "$jump_begin"), Row("↓", "$jump_item 1, A, a"),
                    Row("↓", "$jump_item 2, B, b"), Row("↓", "$jump_end"), Row("4", "$fset %jump%, 3"),
                    Row("5", "$jump_begin"), Row("↓", "$jump_item 1, A, a"), Row("↓", "$jump_end"),
-                   Row("6", "", "fell through"), Row("", ""), Row("10", "@a"), Row("11", "", "went a"),
-                   Row("20", "@b"), Row("21", "", "went b"), Row("22", "$go start.*c")}));
+                   Row("6", "", "fell through"), Row("", ""), Row("10", "@a"), Row("11", "", "went a"), Row("20", "@b"),
+                   Row("21", "", "went b"), Row("22", "$go start.*c")}));
   EXPECT_EQ(performer_->pages, (std::vector<std::string>{"went b"}));
   EXPECT_TRUE(HasMessage("go:指定ラベルが見つからない:(start.*c);"));
 }
@@ -259,11 +277,11 @@ TEST_F(InterpreterTest, CdbAccessRequestsAndStands) {
       return 1;
     }
   };
-  ASSERT_EQ(Load({{"main", Story({Row("2", "$fcdb_get_table a, music/1/volume"), Row("3", "$fcdb_set_global none, 5"),
-                                  Row("4", "$fcdb_set_local flags/b, a"), Row("5", "$request hello, world"),
-                                  Row("6", "$request_proc"), Row("7", "$request_disable"), Row("8", "$request x"),
-                                  Row("9", "$stand hana, casual"), Row("10", "$stand taro"),
-                                  Row("11", "$unknown_cmd 1, 2")})}},
+  ASSERT_EQ(Load({{"main",
+                   Story({Row("2", "$fcdb_get_table a, music/1/volume"), Row("3", "$fcdb_set_global none, 5"),
+                          Row("4", "$fcdb_set_local flags/b, a"), Row("5", "$request hello, world"),
+                          Row("6", "$request_proc"), Row("7", "$request_disable"), Row("8", "$request x"),
+                          Row("9", "$stand hana, casual"), Row("10", "$stand taro"), Row("11", "$unknown_cmd 1, 2")})}},
                  {CsvRow({"a", "", "0"}), CsvRow({"b", "", "0"})}),
             S_OK);
   vela_cdb::WriteLong(engine_->GetTableCDB(), "music/1/volume", -300);
@@ -285,8 +303,8 @@ TEST_F(InterpreterTest, CdbAccessRequestsAndStands) {
 }
 
 TEST_F(InterpreterTest, RestoreSequencePushesOneFramePerEntry) {
-  ASSERT_EQ(Load({{"main", Story({Row("2", "$gosub sub, start.back"), Row("3", "*back"), Row("", ""),
-                                  Row("10", "&sub"), Row("11", "", "in sub"), Row("12", "$return")})}}),
+  ASSERT_EQ(Load({{"main", Story({Row("2", "$gosub sub, start.back"), Row("3", "*back"), Row("", ""), Row("10", "&sub"),
+                                  Row("11", "", "in sub"), Row("12", "$return")})}}),
             S_OK);
   ref_ptr<IGCDBNode> sequence = vela_cdb::NewTree();
   vela_cdb::WriteString(sequence.get(), "0/label", "start.back");

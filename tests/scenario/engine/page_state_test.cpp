@@ -1,9 +1,9 @@
 // Page forming, text macros, variables and the page history.
 #include <gtest/gtest.h>
 
+#include "game/program_classes.h"
 #include "scenario/engine/page_history.h"
 #include "scenario/engine/story_support.h"
-#include "game/program_classes.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ class PageKeeper final : public VelaTracked<IGPerformer> {
 class PageStateTest : public StoryTest {
  protected:
   std::string Header() {
-    return CsvRow({"%line%", "%seq%", "%bg%", "%cg%", "%st0_name%", "%st0_face%", "%st1_name%", "%st1_face%",
-                   "%music%", "%text%", "%effect%"});
+    return CsvRow({"%line%", "%seq%", "%bg%", "%cg%", "%st0_name%", "%st0_face%", "%st1_name%", "%st1_face%", "%music%",
+                   "%text%", "%effect%"});
   }
   std::string Page(std::string_view line, std::string_view bg, std::string_view cg, std::string_view s0,
                    std::string_view f0, std::string_view s1, std::string_view f1, std::string_view music,
@@ -92,8 +92,7 @@ TEST_F(PageStateTest, PicturesStandsAndMusic) {
 TEST_F(PageStateTest, TextMacrosAndEffectLines) {
   PlayPages({Page("2", "", "", "", "", "", "", "", "<!hero>と<!nobody>", "<se file=a.wav> <hide>"),
              CsvRow({"3", "$macro m, , 花子"}), Page("4", "", "", "", "", "", "", "", "x", "<se file=\"x>"),
-             CsvRow({"", ""}), CsvRow({"10", "&m"}),
-             Page("11", "", "", "", "", "", "", "", "<!arg1>と<!hero>", "")});
+             CsvRow({"", ""}), CsvRow({"10", "&m"}), Page("11", "", "", "", "", "", "", "", "<!arg1>と<!hero>", "")});
   ASSERT_EQ(keeper_->pages.size(), 3u);
   EXPECT_EQ(ReadString(P(0), "text/text"), "太郎と[置き換えエラー]");
   EXPECT_EQ(ReadString(P(0), "effect/line/0/command"), "se");
@@ -106,14 +105,14 @@ TEST_F(PageStateTest, TextMacrosAndEffectLines) {
   EXPECT_EQ(ReadLong(P(0), "effect/line/1/sys/exec_count"), 1);
   EXPECT_EQ(ReadString(P(1), "text/text"), "花子と太郎");
   EXPECT_EQ(ReadLong(P(1), "effect/line/0/sys/stack_level"), 0);  // a line node of another page is gone
-  EXPECT_EQ(P(2)->FindNode("effect/line"), nullptr);               // a malformed cell yields nothing
+  EXPECT_EQ(P(2)->FindNode("effect/line"), nullptr);              // a malformed cell yields nothing
   EXPECT_TRUE(HasMessage("[main(4):4] コマンド書式エラー(6)")) << AllMessages();
 }
 
 TEST_F(PageStateTest, DeclaredGlobalsKeepSavedValues) {
-  ASSERT_EQ(Load({{"main", {Header(), CsvRow({"1", "@start"})}}},
-                 {CsvRow({"loc", "", "3"}), CsvRow({"glob", "g", "4"})}),
-            S_OK);
+  ASSERT_EQ(
+      Load({{"main", {Header(), CsvRow({"1", "@start"})}}}, {CsvRow({"loc", "", "3"}), CsvRow({"glob", "g", "4"})}),
+      S_OK);
   engine_->SetVariable("loc", 30);
   engine_->SetVariable("glob", 40);
   engine_->DeclareVariable("glob", false, 4, false);

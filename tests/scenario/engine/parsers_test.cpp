@@ -71,10 +71,9 @@ TEST(EffectParser, ErrorsDropTheWholeCell) {
     int error;
   };
   const Case cases[] = {
-      {"<se> x", 0},          {"<>", 1},           {"<se", 2},           {"<", 2},
-      {"<se a=1 ", 3},         {"<se abc", 4},      {"<se a=", 12},       {"<se a=\"x", 6},
-      {"<se a=\"x\\", 7},     {"<se a='x", 8},     {"<se a='\\", 9},     {"<se a=x", 10},
-      {"<se a=x\\", 11},
+      {"<se> x", 0},    {"<>", 1},       {"<se", 2},        {"<", 2},           {"<se a=1 ", 3},
+      {"<se abc", 4},   {"<se a=", 12},  {"<se a=\"x", 6},  {"<se a=\"x\\", 7}, {"<se a='x", 8},
+      {"<se a='\\", 9}, {"<se a=x", 10}, {"<se a=x\\", 11},
   };
   for (const Case& c : cases) {
     VelaEffectParse parsed = ParseEffectCell(std::string("<hide> ") + c.cell);

@@ -21,16 +21,26 @@ TEST_F(ScenarioLoadTest, LoadErrors) {
   const LoadCase cases[] = {
       {"no seq column", {CsvRow({"%line%", "%text%"}), CsvRow({"1", "a"})}, E_FAIL, "seqは必須です"},
       {"no line column", {CsvRow({"%seq%", "%text%"}), CsvRow({"@a", ""})}, E_FAIL, "lineは必須です"},
-      {"label on a continuation row", {Header(), Row("1", "@a"), Row("↓", "@b")}, S_OK,
+      {"label on a continuation row",
+       {Header(), Row("1", "@a"), Row("↓", "@b")},
+       S_OK,
        "行番号行以外でのラベルは不正です [2]"},
-      {"label without line number", {Header(), Row("1", "@a"), Row("", "@b")}, E_FAIL,
+      {"label without line number",
+       {Header(), Row("1", "@a"), Row("", "@b")},
+       E_FAIL,
        "行番号が指定されていません At #"},
       {"orphan minor label", {Header(), Row("1", "*a")}, E_FAIL, "不正な小ラベルです [*a]"},
-      {"duplicate label", {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "@a")}, E_FAIL,
+      {"duplicate label",
+       {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "@a")},
+       E_FAIL,
        "同名のラベルが存在します[@a]"},
-      {"content without line number", {Header(), Row("1", "@a"), Row("", "", "text")}, E_FAIL,
+      {"content without line number",
+       {Header(), Row("1", "@a"), Row("", "", "text")},
+       E_FAIL,
        "行番号が指定されていません At #"},
-      {"bad sequence cell", {Header(), Row("1", "@a"), Row("2", "x")}, E_FAIL,
+      {"bad sequence cell",
+       {Header(), Row("1", "@a"), Row("2", "x")},
+       E_FAIL,
        "シーケンス行に不正な文字列があります。[x]"},
       {"unreadable stream", {Header(), Row("1", "\"@a")}, E_FAIL, "VelaScenario::AppendFile　ストリームが異常です"},
   };
@@ -48,8 +58,9 @@ TEST_F(ScenarioLoadTest, LoadErrors) {
 }
 
 TEST_F(ScenarioLoadTest, LabelsKeysAndKinds) {
-  ASSERT_EQ(Load({{"one", {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "&s"), Row("4", "*t"),
-                           Row("5", "@c"), Row("↓", "*b")}},
+  ASSERT_EQ(Load({{"one",
+                   {Header(), Row("1", "@a"), Row("2", "*b"), Row("3", "&s"), Row("4", "*t"), Row("5", "@c"),
+                    Row("↓", "*b")}},
                   {"two", {CsvRow({"%LINE%", "%Seq%"}), CsvRow({"1", "@d"}), CsvRow({"2", "*b"})}}}),
             S_OK)
       << AllMessages();
@@ -59,9 +70,10 @@ TEST_F(ScenarioLoadTest, LabelsKeysAndKinds) {
     int row;
     int file;
   };
-  const Expect expected[] = {{"a", kLabelMajor, 1, 0},   {"a.b", kLabelMinor, 2, 0}, {"s", kLabelSub, 3, 0},
-                             {"s.t", kLabelSubMinor, 4, 0}, {"c.b", kLabelMinor, 6, 0}, {"d.b", kLabelMinor, 2, 1},
-                             {"__label_0__", kLabelMajor, 0, 0}, {"__label_1__", kLabelMajor, 0, 1}};
+  const Expect expected[] = {
+      {"a", kLabelMajor, 1, 0},           {"a.b", kLabelMinor, 2, 0},        {"s", kLabelSub, 3, 0},
+      {"s.t", kLabelSubMinor, 4, 0},      {"c.b", kLabelMinor, 6, 0},        {"d.b", kLabelMinor, 2, 1},
+      {"__label_0__", kLabelMajor, 0, 0}, {"__label_1__", kLabelMajor, 0, 1}};
   for (const Expect& e : expected) {
     const LabelEntry* label = engine_->FindLabel(e.key);
     ASSERT_NE(label, nullptr) << e.key;

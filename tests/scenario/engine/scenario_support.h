@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/component/interface_mng.h"
+#include "game/program_classes.h"
 #include "platform/message_box.h"
 #include "scenario/engine/resource_opener.h"
-#include "game/program_classes.h"
 
 namespace scenario_test {
 
@@ -42,9 +42,8 @@ inline std::string CsvRow(std::initializer_list<std::string_view> cells) {
 class GameFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("vela_scenario_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("vela_scenario_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "scenario");
     SetResourceOpener(MakeFolderOpener(root_.string()));

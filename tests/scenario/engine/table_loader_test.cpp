@@ -4,8 +4,8 @@
 
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/csv_read.h"
-#include "storage/mem_stream.h"
 #include "scenario/engine/scenario_support.h"
+#include "storage/mem_stream.h"
 
 namespace {
 
@@ -22,12 +22,13 @@ class TableLoaderTest : public scenario_test::GameFolderTest {
 };
 
 TEST_F(TableLoaderTest, PictureAndMusicTables) {
-  WriteFile("_cg.csv", {CsvRow({"%NO%", "%filename%", "%thumbnail%", "%info%"}), CsvRow({"3", "ev03", "tn03", "海"}),
-                        CsvRow({"x", "skip", "skip", ""}), CsvRow({"1.5", "skip", "skip", ""}),
-                        CsvRow({"3", "", "tn03b", ""})});
+  WriteFile("_cg.csv",
+            {CsvRow({"%NO%", "%filename%", "%thumbnail%", "%info%"}), CsvRow({"3", "ev03", "tn03", "海"}),
+             CsvRow({"x", "skip", "skip", ""}), CsvRow({"1.5", "skip", "skip", ""}), CsvRow({"3", "", "tn03b", ""})});
   WriteFile("_bg.csv", {CsvRow({"%no%", "%filename%"}), CsvRow({"10", "bg10"})});
-  WriteFile("_music.csv", {CsvRow({"%no%", "%filename%", "%volume%", "%loop%", "%pos%", "%title%"}),
-                           CsvRow({"1", "m01", "-300", "false", "200", "主題"}), CsvRow({"2", "m02", "", "0", "", ""})});
+  WriteFile("_music.csv",
+            {CsvRow({"%no%", "%filename%", "%volume%", "%loop%", "%pos%", "%title%"}),
+             CsvRow({"1", "m01", "-300", "false", "200", "主題"}), CsvRow({"2", "m02", "", "0", "", ""})});
   ASSERT_EQ(Load(), S_OK);
   EXPECT_EQ(ReadString(tables_.get(), "cg/3/filename"), "");  // a later row overwrites field by field
   EXPECT_EQ(ReadString(tables_.get(), "cg/3/thumbnail"), "tn03b");
@@ -54,9 +55,9 @@ TEST_F(TableLoaderTest, MusicWithoutLoopColumnLoops) {
 TEST_F(TableLoaderTest, EventVariableDefineProject) {
   WriteFile("_event.csv", {CsvRow({"%no%", "%label%", "%cg%", "%tn%"}), CsvRow({"2", "ev_a", "7", "tn_a"}),
                            CsvRow({"", "ignored", "", ""})});
-  WriteFile("_variable.csv", {CsvRow({"%name%", "%type%", "%default%"}), CsvRow({"score", "", "5"}),
-                              CsvRow({"clear", "Global", "1"}), CsvRow({"odd", "x", "1"}),
-                              CsvRow({"lv", "local", "-2"})});
+  WriteFile("_variable.csv",
+            {CsvRow({"%name%", "%type%", "%default%"}), CsvRow({"score", "", "5"}), CsvRow({"clear", "Global", "1"}),
+             CsvRow({"odd", "x", "1"}), CsvRow({"lv", "local", "-2"})});
   WriteFile("_define.csv", {CsvRow({"%name%", "%replace%"}), CsvRow({"hero", "太郎"})});
   WriteFile("_project.csv", {CsvRow({"%filename%", "%macro%"}), CsvRow({"main", ""}), CsvRow({"", "TRUE"}),
                              CsvRow({"macros", "TRUE"}), CsvRow({"sub", "false"})});
@@ -142,8 +143,7 @@ TEST_F(TableLoaderTest, StandMarkersFacesAndClothes) {
              CsvRow({"%face_name%", "", "", "", "笑", "怒", "無", "泣"}),
              CsvRow({"%face_no%", "", "", "", "1", "2", "", "3"}),
              CsvRow({"%def_begin%", "hana", "hana.stx", "uniform", "10", "@", "99", ""}),
-             CsvRow({"", "", "", "casual", "", "21", "", "@"}),
-             CsvRow({"%def_end%", "taro", "", "", "", "", "", ""})});
+             CsvRow({"", "", "", "casual", "", "21", "", "@"}), CsvRow({"%def_end%", "taro", "", "", "", "", "", ""})});
   // The character without an STX file stops the loading; fix the row and retry.
   EXPECT_EQ(Load(), E_FAIL);
   EXPECT_TRUE(HasMessage("stx:キャラクター定義にファイル名がありません(taro)"));
@@ -152,8 +152,7 @@ TEST_F(TableLoaderTest, StandMarkersFacesAndClothes) {
             {CsvRow({"%sys%", "%char_id%", "%stx%", "%cloth_id%", "%fb%", "", "", "%fe%"}),
              CsvRow({"%face_no%", "", "", "", "1", "2", "", "3"}),
              CsvRow({"%def_begin%", "hana", "hana.stx", "uniform", "10", "@", "99", ""}),
-             CsvRow({"", "", "", "casual", "", "21", "", "@"}),
-             CsvRow({"", "taro", "taro.stx", "", "", "", "", ""}),
+             CsvRow({"", "", "", "casual", "", "21", "", "@"}), CsvRow({"", "taro", "taro.stx", "", "", "", "", ""}),
              CsvRow({"%def_end%", "", "", "suit", "5", "", "", ""}),
              CsvRow({"", "ghost", "ghost.stx", "x", "1", "1", "1", "1"})});
   ASSERT_EQ(Load(), S_OK);
@@ -161,7 +160,7 @@ TEST_F(TableLoaderTest, StandMarkersFacesAndClothes) {
   EXPECT_EQ(ReadString(t, "stand/hana/stx"), "hana.stx");
   EXPECT_EQ(ReadString(t, "stand/hana/default_cloth"), "uniform");
   EXPECT_EQ(ReadLong(t, "stand/hana/face_map/uniform/1"), 10);
-  EXPECT_EQ(ReadLong(t, "stand/hana/face_map/uniform/2"), 2);  // "@" takes the face number
+  EXPECT_EQ(ReadLong(t, "stand/hana/face_map/uniform/2"), 2);        // "@" takes the face number
   EXPECT_EQ(t->FindData("stand/hana/face_map/uniform/3"), nullptr);  // empty: not available
   EXPECT_EQ(t->FindData("stand/hana/face_map/uniform/0"), nullptr);  // column without face number
   EXPECT_EQ(t->FindData("stand/hana/face_map/casual/1"), nullptr);

@@ -1,7 +1,6 @@
 // The archive tool (vela-archive) run as a game author runs it: pack a folder,
 // list and extract the archive, and the errors for bad files and options.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -59,7 +58,9 @@ class ArchiveToolTest : public archive_test::SecureFixture {
     if (IsSkipped()) return;
     source_ = dir_.Path() / "source";
     const std::pair<std::string, size_t> files[] = {
-        {"empty.bin", 0},          {"one.bin", 1}, {"data/chunk.bin", kVelaArchiveChunkSize},
+        {"empty.bin", 0},
+        {"one.bin", 1},
+        {"data/chunk.bin", kVelaArchiveChunkSize},
         {"data/deep/big.bin", 2 * kVelaArchiveChunkSize + 1},
         {reinterpret_cast<const char*>(u8"背景/絵.txt"), 5},
     };
@@ -155,7 +156,7 @@ TEST_F(ArchiveToolTest, BadFilesAndCommandLinesFailClearly) {
 
 TEST_F(ArchiveToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
   archive_test::WriteArchiveFile(dir_.Path() / "evil.arc", {{"../evil.txt", archive_test::TextBytes("evil")},
-                                                             {"fine.txt", archive_test::TextBytes("fine")}});
+                                                            {"fine.txt", archive_test::TextBytes("fine")}});
   ToolRun run = RunTool("extract " + Quote(dir_.Path() / "evil.arc") + " " + Quote(dir_.Path() / "out"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("leaves the output folder"), std::string::npos) << run.output;
