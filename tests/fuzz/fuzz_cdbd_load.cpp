@@ -2,7 +2,7 @@
 // through a buffer. A form that loads must save again into a form that loads
 // back to the same length; either way nothing may crash, hang or leak.
 //
-// fuzz-sources: storage/cdb_data.cpp storage/cdb_node.cpp storage/cdb_format.cpp storage/buffer.cpp
+// fuzz-sources: storage/cdb_data.cpp storage/cdb_node.cpp storage/cdb_format.cpp framework/component/buffer.cpp
 // storage/mem_stream.cpp
 #include <cstdint>
 #include <cstdlib>
