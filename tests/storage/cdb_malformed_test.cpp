@@ -155,8 +155,9 @@ TEST_F(CdbMalformed, UnknownTypeIsAFailureNotTheEnd) {
   std::vector<uint8_t> form = SampleForm();
   SetLE(&form, FieldAt(3, 3), 0x1234);
   EXPECT_EQ(LoadBytes(root_.get(), form), 0u);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0], "[SystemError]|" + std::string("VelaCDBNode::Load 存在してはいけないデータタイプ 00001234"));
+  ASSERT_EQ(output_.boxes.size(), 1u);
+  EXPECT_EQ(output_.boxes[0],
+            "[SystemError]|" + std::string("VelaCDBNode::Load 存在してはいけないデータタイプ 00001234"));
 }
 
 TEST_F(CdbMalformed, NullInputsFail) {

@@ -17,6 +17,7 @@
 #include "storage/cdb.h"
 #include "storage/classes.h"
 #include "storage/stream.h"
+#include "support/captured_output.h"
 
 // A growable in-memory stream; writes past write_limit are cut short.
 class VectorStream final : public VelaPlainCounted<IGStream> {
@@ -58,19 +59,8 @@ class VectorStream final : public VelaPlainCounted<IGStream> {
 // A running manager, captured message boxes and one empty tree.
 class CdbTest : public testing::Test {
  protected:
-  CdbTest() {
-    platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind) {
-      boxes_.push_back(std::string(title) + "|" + std::string(text));
-      return platform::BoxAnswer::kOk;
-    });
-    platform::SetDebugOutputHook([](std::string_view) {});
-    root_ = VelaCreate<IGCDBNode>(vela_id::kCDBNodeClass);
-  }
-  ~CdbTest() override {
-    root_ = nullptr;
-    platform::SetMessageBoxHook(nullptr);
-    platform::SetDebugOutputHook(nullptr);
-  }
+  CdbTest() { root_ = VelaCreate<IGCDBNode>(vela_id::kCDBNodeClass); }
+  ~CdbTest() override { root_ = nullptr; }
 
   ref_ptr<IGCDBNode> NewTree() { return VelaCreate<IGCDBNode>(vela_id::kCDBNodeClass); }
 
@@ -94,8 +84,8 @@ class CdbTest : public testing::Test {
     return stream->Text();
   }
 
+  vela_test::CapturedOutput output_;
   VelaInterfaceMngScope scope_{VelaRegisterStorageClasses};
-  std::vector<std::string> boxes_;  // "title|text"
   ref_ptr<IGCDBNode> root_;
 };
 

@@ -61,7 +61,7 @@ TEST_F(CdbTree, TrailByteFiveCIsNotASeparator) {
   EXPECT_EQ(CountChildren(root_.get()), 1u) << "no child split at the trail byte";
   root_->GetLong("表示")->Set(7);
   EXPECT_EQ(root_->FindData("表示")->GetType(), kCDBTypeLong);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(output_.boxes.empty());
 }
 
 TEST_F(CdbTree, FindNodeCreatesNothing) {
@@ -213,8 +213,8 @@ TEST_P(CdbBadNames, AreReportedAndRefused) {
   EXPECT_EQ(value->SetName(name), E_FAIL);
   EXPECT_STREQ(value->GetName(), "v");
 
-  ASSERT_EQ(boxes_.size(), 4u);
-  for (const std::string& box : boxes_) EXPECT_EQ(box, report);
+  ASSERT_EQ(output_.boxes.size(), 4u);
+  for (const std::string& box : output_.boxes) EXPECT_EQ(box, report);
   EXPECT_EQ(CountChildren(root_.get()), 1u);
 }
 
@@ -227,7 +227,7 @@ TEST_F(CdbTree, NamesWithTrailBytesAreValid) {
   EXPECT_TRUE(VelaCDBIsValidName(""));
   EXPECT_FALSE(VelaCDBIsValidName("\x5C\x95"));
   ASSERT_NE(root_->CreateChild("\x95\x5C"), nullptr);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(output_.boxes.empty());
 }
 
 TEST_F(CdbTree, LongArrayGrowsOnAccess) {

@@ -12,6 +12,7 @@
 #include "storage/archive_format.h"
 #include "storage/archive_support.h"
 #include "storage/stream_setup.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -250,14 +251,9 @@ TEST_F(StreamMngTest, StartUpSettingsMapPicAndPartsAndTheHeaderKey) {
 
   settings.header_key = "not a key";
   settings.pic = "";
-  std::vector<std::string> boxes;
-  platform::SetMessageBoxHook([&](std::string_view title, std::string_view text, platform::BoxKind) {
-    boxes.push_back(std::string(title) + "|" + std::string(text));
-    return platform::BoxAnswer::kOk;
-  });
+  vela_test::CapturedOutput output;
   EXPECT_EQ(VelaApplyArchiveSettings(manager_.get(), settings), E_FAIL);
-  platform::SetMessageBoxHook(nullptr);
-  EXPECT_EQ(boxes,
+  EXPECT_EQ(output.boxes,
             std::vector<std::string>{"[SystemError]|VelaApplyArchiveSettings header_key の値が異常です (not a key)"});
   EXPECT_EQ(VelaFormatArchiveKey(VelaGetArchiveHeaderKey()), "00112233445566778899aabbccddeeff");
   EXPECT_TRUE(manager_->GetFolder("parts").empty());  // never the root of the disk

@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
+#include "support/captured_output.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -131,20 +132,13 @@ class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
-    platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind kind) {
-      boxes.push_back(std::string(title) + "|" + std::string(text));
-      return kind == platform::BoxKind::kOkCancel ? answer : platform::BoxAnswer::kOk;
-    });
     description.title = "Test(Ver.1.00)";
     description.confirm_close = 1;
     description.module_folder = VELA_MODULE_DIR "/";
     app = ref_ptr<ScriptedApp>(new ScriptedApp());
     app->SetDescription(&description, nullptr);
   }
-  void TearDown() override {
-    app = nullptr;
-    platform::SetMessageBoxHook(nullptr);
-  }
+  void TearDown() override { app = nullptr; }
   void Run(std::function<void(ScriptedApp&)> script) {
     app->script = std::move(script);
     app->Run();
@@ -155,11 +149,10 @@ class RunningApp : public ::testing::Test {
     return full;
   }
 
+  vela_test::CapturedOutput output;
   VelaInterfaceMngScope manager;
   VelaAppDescription description;
   ref_ptr<ScriptedApp> app;
-  std::vector<std::string> boxes;
-  platform::BoxAnswer answer = platform::BoxAnswer::kOk;
 };
 
 TEST_F(RunningApp, StartsTheDevicesAndRegistersThem) {
@@ -185,8 +178,8 @@ TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {
     ADD_FAILURE() << "Step returned";
   });
   EXPECT_TRUE(app->terminated);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "[SystemError]|表示モジュールがありません");
+  ASSERT_EQ(output.boxes.size(), 1u);
+  EXPECT_EQ(output.boxes[0], "[SystemError]|表示モジュールがありません");
 }
 
 TEST_F(RunningApp, QuitInsideWaitMsUnwindsMainAndTerminates) {
@@ -210,16 +203,16 @@ TEST_F(RunningApp, WaitMsWaitsForGameTime) {
 }
 
 TEST_F(RunningApp, ClosingAsksAndCancelKeepsRunning) {
-  answer = platform::BoxAnswer::kCancel;
+  output.answer = platform::BoxAnswer::kCancel;
   Run([this](ScriptedApp& self) {
     self.Window()->WindowProc(platform::kMsgClose, 0, 0);
     EXPECT_FALSE(self.QuitRequested());
-    answer = platform::BoxAnswer::kOk;
+    output.answer = platform::BoxAnswer::kOk;
     self.Window()->WindowProc(platform::kMsgClose, 0, 0);
     EXPECT_TRUE(self.QuitRequested());
   });
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "Test(Ver.1.00)|終了してもよろしいですか？");
+  ASSERT_EQ(output.boxes.size(), 2u);
+  EXPECT_EQ(output.boxes[0], "Test(Ver.1.00)|終了してもよろしいですか？");
 }
 
 TEST_F(RunningApp, ClosingWithoutConfirmationQuitsAtOnce) {
@@ -229,7 +222,7 @@ TEST_F(RunningApp, ClosingWithoutConfirmationQuitsAtOnce) {
     self.Window()->WindowProc(platform::kMsgClose, 0, 0);
     EXPECT_TRUE(self.QuitRequested());
   });
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(output.boxes.empty());
 }
 
 TEST_F(RunningApp, AltEnterTogglesFullscreenAndMaximiseGoesFullscreen) {
@@ -256,7 +249,7 @@ TEST_F(RunningApp, AltEnterTogglesFullscreenAndMaximiseGoesFullscreen) {
     EXPECT_TRUE(Fullscreen());
     EXPECT_EQ(self.Mode().depth, 32);
   });
-  for (const std::string& box : boxes) ADD_FAILURE() << box;
+  for (const std::string& box : output.boxes) ADD_FAILURE() << box;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "framework/component/vela_data.h"
 #include "framework/module_api/picture.h"
 #include "platform/message_box.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -44,26 +45,9 @@ class NullFactory final : public VelaPlainCounted<IGFactory> {
   IUnknown* Create() override { return nullptr; }
 };
 
-// Captures what the output handler shows instead of opening boxes.
-struct CapturedOutput {
-  std::vector<std::string> boxes;  // "title|text"
-  std::string debug;
-  CapturedOutput() {
-    platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind) {
-      boxes.push_back(std::string(title) + "|" + std::string(text));
-      return platform::BoxAnswer::kOk;
-    });
-    platform::SetDebugOutputHook([this](std::string_view text) { debug += text; });
-  }
-  ~CapturedOutput() {
-    platform::SetMessageBoxHook(nullptr);
-    platform::SetDebugOutputHook(nullptr);
-  }
-};
-
 class ComponentModel : public ::testing::Test {
  protected:
-  CapturedOutput output;
+  vela_test::CapturedOutput output;
   VelaInterfaceMngScope scope;
   VelaInterfaceMngClass* manager = GetInterfaceMng();
 };
@@ -239,13 +223,13 @@ TEST_F(ComponentModel, ErrorFunctionsShowWithTheirTitles) {
 }
 
 TEST(ErrorFunctions, NothingIsShownWithoutAManager) {
-  CapturedOutput output;
+  vela_test::CapturedOutput output;
   ShowError("nobody listens");
   EXPECT_TRUE(output.boxes.empty());
 }
 
 TEST(ErrorFunctionsDeathTest, FatalErrorEndsTheProcessWithMinusOne) {
-  CapturedOutput output;  // no box to click away
+  vela_test::CapturedOutput output;  // no box to click away
   EXPECT_EXIT(ShowFatalError("stop"), ::testing::ExitedWithCode(255), "");
   EXPECT_EXIT(
       {
@@ -277,7 +261,7 @@ TEST_F(ComponentModel, TrackedCountsRegisterWithTheDebugger) {
 // ---- leak report --------------------------------------------------------------
 
 TEST(LeakReport, ListsTenAddressesALineThenTheCount) {
-  CapturedOutput output;
+  vela_test::CapturedOutput output;
   std::vector<IGBuffer*> leaked;
   {
     VelaInterfaceMngScope scope;
@@ -308,7 +292,7 @@ TEST(LeakReport, ListsTenAddressesALineThenTheCount) {
 }
 
 TEST(LeakReport, CleanRunReportsNothing) {
-  CapturedOutput output;
+  vela_test::CapturedOutput output;
   {
     VelaInterfaceMngScope scope;
     ref_ptr<IGBuffer> buffer = VelaCreate<IGBuffer>(vela_id::kBuffer);

@@ -93,7 +93,7 @@ TEST_F(FrameCounterTest, TimeCountersMeasureGameTime) {
   EXPECT_EQ(timer.GetTag(), 7);
   timer.SetTag(9);
   EXPECT_EQ(timer.GetTag(), 9);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(output_.boxes.empty());
 }
 
 TEST_F(FrameCounterTest, APausedFrameCounterIsSkippedByEveryTimeCounter) {

@@ -18,6 +18,7 @@
 #include "framework/module_api/picture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "support/captured_output.h"
 
 namespace jobtest {
 
@@ -27,30 +28,17 @@ using Log = std::vector<std::string>;
 // when tracked objects are still alive at the end.
 class ManagedTest : public ::testing::Test {
  protected:
-  ManagedTest() {
-    platform::SetDebugOutputHook([](std::string_view) {});
-    platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind) {
-      boxes_.emplace_back(std::string(title), std::string(text));
-      return platform::BoxAnswer::kOk;
-    });
-    scope_ = std::make_unique<VelaInterfaceMngScope>();
-  }
+  ManagedTest() : scope_(std::make_unique<VelaInterfaceMngScope>()) {}
   ~ManagedTest() override {
     scope_.reset();
-    for (auto& [title, text] : boxes_) EXPECT_NE(title, "異常") << text;
-    platform::SetMessageBoxHook(nullptr);
-    platform::SetDebugOutputHook(nullptr);
+    for (const std::string& box : output_.boxes) EXPECT_FALSE(box.starts_with("異常|")) << box;
     platform::SetClockSource(nullptr);
   }
 
   // How many boxes showed this text.
-  int CountMessages(std::string_view text) const {
-    int count = 0;
-    for (auto& box : boxes_) count += box.second == text ? 1 : 0;
-    return count;
-  }
+  int CountMessages(std::string_view text) const { return output_.Count(text); }
 
-  std::vector<std::pair<std::string, std::string>> boxes_;
+  vela_test::CapturedOutput output_;
 
  private:
   std::unique_ptr<VelaInterfaceMngScope> scope_;

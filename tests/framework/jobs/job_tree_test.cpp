@@ -88,17 +88,17 @@ TEST_F(JobTreeTest, EnumerationRejectsNullAndWrongDirectionHandles) {
        }},
   };
   for (const Case& c : cases) {
-    boxes_.clear();
+    output_.Clear();
     EXPECT_EQ(c.call(), nullptr) << c.name;
     EXPECT_EQ(CountMessages(kBadHandle), 1) << c.name;
   }
   // Neither handle was freed or moved by the refused calls.
-  boxes_.clear();
+  output_.Clear();
   EXPECT_EQ(parent->EnumNext(forward), a.get());
   EXPECT_EQ(parent->EnumPrev(backward), b.get());
   parent->EndEnum(forward);
   parent->EndEnumReverse(backward);
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(output_.boxes.empty());
 }
 
 TEST_F(JobTreeTest, EnumerationSurvivesErasingTheNextChild) {
@@ -137,7 +137,7 @@ TEST_F(JobTreeTest, EnumerationSurvivesErasingTheNextChild) {
 TEST_F(JobTreeTest, NotifyWithAnUnknownKindRecordsNothing) {
   ref_ptr<RecordingJob> parent = Job("p"), a = Job("a");
   for (int32_t kind : {0, 7, -1}) {
-    boxes_.clear();
+    output_.Clear();
     parent->Notify(kind, a.get(), 0);
     EXPECT_EQ(CountMessages(kBadEdit), 1) << kind;
     parent->ProcessPending();

@@ -89,7 +89,7 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages_.clear();
+    output_.texts.clear();
     std::vector<std::string> rows = c.rows;
     rows.push_back(Row("", ""));
     rows.push_back(tail);
@@ -129,7 +129,7 @@ TEST_F(InterpreterTest, VariableArithmetic) {
   EXPECT_LT(Var("r"), 10);
   EXPECT_EQ(Var("z"), 0);
   EXPECT_EQ(ReadLong(engine_->GetGlobalCDB(), "flags/$g"), 4);
-  EXPECT_EQ(messages_.size(), 0u) << AllMessages();
+  EXPECT_EQ(output_.texts.size(), 0u) << AllMessages();
 }
 
 TEST_F(InterpreterTest, ComparisonsAndConditionals) {
@@ -162,7 +162,7 @@ TEST_F(InterpreterTest, ComparisonsAndConditionals) {
   EXPECT_EQ(Var("taken"), 1);
   EXPECT_EQ(Var("inside"), 1);
   EXPECT_EQ(Var("after"), 1);  // restored from the scope stack
-  EXPECT_EQ(messages_.size(), 0u) << AllMessages();
+  EXPECT_EQ(output_.texts.size(), 0u) << AllMessages();
 }
 
 TEST_F(InterpreterTest, FlowLabelsAndCalls) {
@@ -173,7 +173,7 @@ TEST_F(InterpreterTest, FlowLabelsAndCalls) {
   EXPECT_EQ(performer_->pages, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
   EXPECT_EQ(performer_->labels, (std::vector<std::string>{"start", "start.b", "sub", "start.back", "next"}));
   EXPECT_TRUE(engine_->IsIdle());
-  EXPECT_EQ(messages_.size(), 0u) << AllMessages();
+  EXPECT_EQ(output_.texts.size(), 0u) << AllMessages();
 }
 
 TEST_F(InterpreterTest, ExitCodeAndReadMarks) {

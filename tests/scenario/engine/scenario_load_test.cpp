@@ -46,7 +46,7 @@ TEST_F(ScenarioLoadTest, LoadErrors) {
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.what);
-    messages_.clear();
+    output_.texts.clear();
     std::string text;
     for (const std::string& row : c.rows) text += row;
     if (std::string(c.what) == "unreadable stream") text = Header() + "1,\"@a\r\n";

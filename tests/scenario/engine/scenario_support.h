@@ -15,6 +15,8 @@
 #include "game/program_classes.h"
 #include "platform/message_box.h"
 #include "scenario/engine/resource_opener.h"
+#include "support/captured_output.h"
+#include "support/temp_folder.h"
 
 namespace scenario_test {
 
@@ -42,23 +44,11 @@ inline std::string CsvRow(std::initializer_list<std::string_view> cells) {
 class GameFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("vela_scenario_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    root_ = folder_.Path();
     std::filesystem::create_directories(root_ / "scenario");
     SetResourceOpener(MakeFolderOpener(root_.string()));
-    platform::SetMessageBoxHook([this](std::string_view, std::string_view text, platform::BoxKind) {
-      messages_.emplace_back(text);
-      return platform::BoxAnswer::kOk;
-    });
-    platform::SetDebugOutputHook([](std::string_view) {});
   }
-  void TearDown() override {
-    platform::SetMessageBoxHook({});
-    platform::SetDebugOutputHook({});
-    SetResourceOpener({});
-    std::filesystem::remove_all(root_);
-  }
+  void TearDown() override { SetResourceOpener({}); }
 
   // Writes scenario/<name> from rows made with CsvRow.
   void WriteFile(const std::string& name, const std::vector<std::string>& rows) {
@@ -69,20 +59,13 @@ class GameFolderTest : public ::testing::Test {
     std::ofstream out(root_ / "scenario" / name, std::ios::binary);
     out << bytes;
   }
-  bool HasMessage(std::string_view text) const {
-    for (const std::string& message : messages_)
-      if (message.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::string AllMessages() const {
-    std::string all;
-    for (const std::string& message : messages_) all += message + "\n";
-    return all;
-  }
+  bool HasMessage(std::string_view text) const { return output_.Contains(text); }
+  std::string AllMessages() const { return output_.AllTexts(); }
 
+  vela_test::TempFolder folder_;
+  vela_test::CapturedOutput output_;
   VelaInterfaceMngScope manager_{VelaRegisterProgramClasses};
   std::filesystem::path root_;
-  std::vector<std::string> messages_;
 };
 
 }  // namespace scenario_test

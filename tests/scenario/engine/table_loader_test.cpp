@@ -103,7 +103,7 @@ TEST_F(TableLoaderTest, MissingRequiredColumnStopsTheLoading) {
     SCOPED_TRACE(c.file);
     std::filesystem::remove_all(root_ / "scenario");
     std::filesystem::create_directories(root_ / "scenario");
-    messages_.clear();
+    output_.texts.clear();
     WriteFile(c.file, {c.header});
     // A later table is not read after the failure.
     WriteFile("_project.csv", {CsvRow({"%filename%"}), CsvRow({"main"})});
