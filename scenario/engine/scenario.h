@@ -239,7 +239,7 @@ class VelaScenario : public VelaTracked<IUnknown> {
   // logical folder of the stream manager.
   void RegisterFolderAliases();
 
-  // page state (scenario_state.cpp, page_form.cpp)
+  // page state (scenario_state.cpp)
   void DeclareLocalVariables();
   void SetupGlobalState();
   IGCDBDataLong* FindVariable(std::string_view name) const;

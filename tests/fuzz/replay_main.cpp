@@ -1,5 +1,8 @@
 // Runs a fuzz target over every file of a corpus folder (and over the empty
-// input), so that the normal test suite keeps the stored findings fixed.
+// input), so that the normal test suite keeps the stored findings fixed. An
+// input that the target fails on ends the process (a crash or a sanitizer
+// report), so reaching the end means every input passed. A corpus folder
+// that cannot be read fails the run.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +17,12 @@ int main(int argc, char** argv) {
   size_t count = 0;
   for (int i = 1; i < argc; ++i) {
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
+    std::filesystem::recursive_directory_iterator entries(argv[i], error);
+    if (error) {
+      std::fprintf(stderr, "cannot read the corpus %s: %s\n", argv[i], error.message().c_str());
+      return 1;
+    }
+    for (const auto& entry : entries) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -22,6 +30,6 @@ int main(int argc, char** argv) {
       ++count;
     }
   }
-  std::printf("%zu passed, 0 failed\n", count);
+  std::printf("%zu inputs replayed\n", count);
   return 0;
 }

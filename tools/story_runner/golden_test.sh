@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the demo story from its CSV files, again compiled to BCS, and again
+# Runs the test story (tests/data/scenario) from its CSV files, again compiled to BCS, and again
 # packed into an archive that config.cfg names, and compares every output
 # with the golden file.
 # Usage: golden_test.sh RUNNER COMPILER GAME_FOLDER GOLDEN [ARCHIVER]

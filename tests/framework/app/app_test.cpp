@@ -112,8 +112,8 @@ class ScriptedApp : public VelaApp {
     terminated = true;
     VelaApp::Terminate();
   }
-  // Delivers queued messages up to the first command (later focus changes
-  // of the window system would switch a full screen back).
+  // Throws away every queued message unhandled: later focus changes of the
+  // window system would switch a full screen back.
   void DrainMessages() {
     platform::Message message;
     while (platform::PeekMessage(&message)) {
