@@ -1,5 +1,5 @@
-// The framework's own classes: buffers, the window, the frame counter and
-// the root job. The interface manager registers them at its start-up.
+// The framework's own classes: buffers, the window, the frame counter, the
+// root job, the keyboard input and the mouse. The interface manager registers them at its start-up.
 #pragma once
 
 class IGInterfaceMng;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/input_events.h"
 #include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -72,7 +73,7 @@ bool Translate(const SDL_Event& event, Message* out) {
       bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
       bool down = event.type == SDL_KEYDOWN;
       out->id = alt ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
-      out->wparam = VirtualKeyFromScancode(event.key.keysym.scancode);
+      out->wparam = VirtualKeyFromScancode(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_NUM) != 0);
       out->lparam = event.key.repeat ? 1 : 0;
       return out->wparam != 0;
     }
@@ -84,7 +85,9 @@ bool Translate(const SDL_Event& event, Message* out) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       out->window = window_of(event.button.windowID);
-      out->id = event.type == SDL_MOUSEBUTTONDOWN ? kMsgButtonDown : kMsgButtonUp;
+      out->id = event.type == SDL_MOUSEBUTTONUP ? kMsgButtonUp
+                : event.button.clicks == 2      ? kMsgButtonDoubleClick
+                                                : kMsgButtonDown;
       out->wparam = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
       out->lparam = PointOf(event.button.x, event.button.y);
       return true;
@@ -235,6 +238,7 @@ bool PeekMessage(Message* message) {
   if (!g_video) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    NoteInputEvent(event);
     if (Translate(event, message)) return true;
   }
   return false;

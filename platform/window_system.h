@@ -32,8 +32,9 @@ enum MessageId : uint32_t {
   kMsgButtonUp,
   kMsgWheel,  // wparam: delta in 120ths of a notch (signed)
   kMsgMouseLeave,
-  kMsgExpose,  // the window content must be shown again
-  kMsgText,    // typed text, already converted to CP932 (Message::text)
+  kMsgExpose,             // the window content must be shown again
+  kMsgText,               // typed text, already converted to CP932 (Message::text)
+  kMsgButtonDoubleClick,  // the second press of a double click; handled as kMsgButtonDown
 };
 
 enum SizeKind : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };

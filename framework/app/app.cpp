@@ -178,6 +178,8 @@ void VelaApp::Initialize() {
     if (input_) manager->SetSingleton(vela_id::kInput, input_.get());
     if (mouse_) manager->SetSingleton(vela_id::kMouse, mouse_.get());
   }
+  if (input_) input_->Attach(window_.get());
+  if (mouse_) mouse_->Attach(window_.get());
   if (root_job_) root_job_->SetInput(mouse_.get(), input_.get());
 
   CreateSound();
@@ -266,6 +268,9 @@ void VelaApp::Step() {
   if (counter_) counter_->Advance();
   bool active = IsActive();
   if (window_) {
+    // The mouse first: the input reads its buttons and wheel.
+    if (mouse_) mouse_->Update(active);
+    if (input_) input_->Update(active);
     if (se_mng_) se_mng_->Frame();
     if (music_mng_) music_mng_->Frame();
     if (!platform::IsForegroundWindow(window_->GetHandle()) || platform::IsAltDown()) activity_->Set(0, 0);
@@ -368,6 +373,7 @@ long VelaApp::OnWindowMessage(platform::NativeWindow window, uint32_t message, u
 }
 
 void VelaApp::OnCommand(uintptr_t command) {
+  if (input_) input_->ClearKeyState();
   switch (command) {
     case kCmdFullscreen16:
       ChangeMode(16, true);

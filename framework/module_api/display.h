@@ -36,4 +36,8 @@ class IGDisplay : public IUnknown {
   virtual IGRootJob* GetRootJob() = 0;
   virtual IGFrameRenderer* GetRenderer() = 0;
   virtual IGTransition* GetTransition() = 0;
+  // A point between the window's coordinates and the game screen's, which
+  // the display scales into the window with bars around.
+  virtual VelaPoint WindowToGame(const VelaPoint& window_point) = 0;
+  virtual VelaPoint GameToWindow(const VelaPoint& game_point) = 0;
 };

@@ -11,6 +11,7 @@
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
 #include "modules/display_dib/frame_renderer.h"
+#include "modules/display_dib/letterbox.h"
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 
@@ -39,9 +40,6 @@ bool VelaDisplay::OpenScreen() {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
     return false;
   }
-  // The game's screen keeps its size; a larger window or a full screen
-  // scales it with bars around.
-  SDL_RenderSetLogicalSize(renderer_, width_, height_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
   if (!texture_) {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
@@ -143,10 +141,31 @@ void VelaDisplay::Present() {
     for (int32_t i = 0; i < count; ++i) upload(rects[i]);
   }
 
-  SDL_Rect target{screen_rect_.left, screen_rect_.top, screen_rect_.Width(), screen_rect_.Height()};
+  // The game's screen keeps its size; a larger window or a full screen
+  // scales it with bars around (the screen rectangle moves it in a shake).
+  int output_w = 0, output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  VelaRect view = FitScreen(width_, height_, output_w, output_h);
+  VelaPoint top_left = GameToOutput({screen_rect_.left, screen_rect_.top}, view, width_, height_);
+  VelaPoint bottom_right = GameToOutput({screen_rect_.right, screen_rect_.bottom}, view, width_, height_);
+  SDL_Rect target{top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   ++presents_;
+}
+
+VelaRect VelaDisplay::WindowView() const {
+  int window_w = width_, window_h = height_;
+  if (window_) SDL_GetWindowSize(window_, &window_w, &window_h);
+  return FitScreen(width_, height_, window_w, window_h);
+}
+
+VelaPoint VelaDisplay::WindowToGame(const VelaPoint& window_point) {
+  return OutputToGame(window_point, WindowView(), width_, height_);
+}
+
+VelaPoint VelaDisplay::GameToWindow(const VelaPoint& game_point) {
+  return GameToOutput(game_point, WindowView(), width_, height_);
 }

@@ -26,6 +26,8 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   IGRootJob* GetRootJob() override { return root_job_.get(); }
   IGFrameRenderer* GetRenderer() override;
   IGTransition* GetTransition() override { return nullptr; }
+  VelaPoint WindowToGame(const VelaPoint& window_point) override;
+  VelaPoint GameToWindow(const VelaPoint& game_point) override;
 
   // How many times the window was presented (tests and measurements).
   int64_t PresentCount() const { return presents_; }
@@ -34,6 +36,8 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   bool OpenScreen();
   void CloseScreen();
   void Present();
+  // Where the game screen sits in the window (window coordinates).
+  VelaRect WindowView() const;
   static int WatchEvents(void* self, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/component/guids.h"
+#include "framework/input/input.h"
 #include "framework/input/input_device.h"
+#include "framework/input/mouse.h"
 #include "framework/jobs/job_support.h"
 #include "framework/jobs/root_job.h"
 #include "framework/jobs/vela_root_job.h"
@@ -219,12 +221,9 @@ TEST_F(RootJobFrameTest, ShutdownRemovesEverythingWithoutDrawing) {
   EXPECT_EQ(button->GetParent(), nullptr);
 }
 
-class FakeMouse final : public VelaTracked<IGMouse> {};
-class FakeInput final : public VelaTracked<IGInput> {};
-
 TEST_F(RootJobFrameTest, InputIsHeldAndHandedOutWithAReference) {
-  ref_ptr<FakeMouse> mouse(new FakeMouse());
-  ref_ptr<FakeInput> input(new FakeInput());
+  ref_ptr<VelaMouse> mouse(new VelaMouse());
+  ref_ptr<VelaInput> input(new VelaInput());
   root->SetInput(mouse.get(), input.get());
   EXPECT_EQ(mouse->RefCount(), 2);
   IGMouse* got_mouse = nullptr;
