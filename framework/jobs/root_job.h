@@ -31,10 +31,15 @@ class IGRootJob : public IGJob {
   virtual void SetViewport(const VelaRect* source, const VelaRect* target) = 0;
   virtual void GetViewport(VelaRect* source, VelaRect* target) = 0;
   virtual IGSprite* GetFocus() = 0;
-  virtual void SetFocus(IGSprite* sprite) = 0;
+  // E_FAIL for a sprite that cannot take the focus; with a capture held
+  // nothing changes (and S_OK).
+  virtual VelaResult SetFocus(IGSprite* sprite) = 0;
+  // Drops the focus when it lies outside the new modal job.
   virtual void SetModal(IGJob* job) = 0;
   virtual IGJob* GetModal() = 0;
-  virtual void SetCapture(IGSprite* sprite) = 0;
+  // The captured sprite keeps the focus; null releases. E_FAIL when another
+  // capture is held or the sprite cannot take the focus.
+  virtual VelaResult SetCapture(IGSprite* sprite) = 0;
   virtual IGSprite* GetCapture() = 0;
   virtual void SetRenderer(IGFrameRenderer* renderer, bool clear_targets) = 0;
   virtual IGFrameRenderer* GetRenderer() = 0;

@@ -117,11 +117,6 @@ void VelaRootJob::MarkDirty(IGSprite* sprite) {
   }
 }
 
-void VelaRootJob::DispatchInput() {
-  // Interactive sprites receive no input yet: the focus and mouse handling
-  // is added with the input subsystem.
-}
-
 // ---- draw phase -----------------------------------------------------------------
 
 void VelaRootJob::DrawPhase() {
@@ -194,6 +189,9 @@ VelaResult VelaRootJob::Init(void* argument) {
     rects->Setup(screen, kCellWidth, kCellHeight);
   }
   renderer_ = renderer;
+  // The pointer maps one to one onto the screen until told otherwise.
+  view_source_ = screen;
+  view_target_ = screen;
   return S_OK;
 }
 
@@ -256,12 +254,21 @@ bool VelaRootJob::IsInsideModal(IGJob* job) const {
   return false;
 }
 
-// A held capture keeps the focus where it is. Only a sprite of this tree,
-// inside the modal job, can take the focus.
-void VelaRootJob::SetFocus(IGSprite* sprite) {
-  if (capture_) return;
-  if (sprite && (sprite->GetRoot() != this || !IsInsideModal(sprite))) return;
+// A held capture keeps the focus where it is. Only a visible sprite of this
+// tree that takes input, inside the modal job, can take the focus.
+VelaResult VelaRootJob::SetFocus(IGSprite* sprite) {
+  if (capture_) return S_OK;
+  if (sprite) {
+    const SpriteState* state = sprite->GetState();
+    if (sprite->GetRoot() != this || !IsInsideModal(sprite) || !state || !state->visible || state->inputFlags != 0)
+      return E_FAIL;
+  }
+  if (sprite == focus_) return S_OK;
+  IGSprite* old = focus_;
   focus_ = sprite;
+  if (auto* lost = dynamic_cast<IGUISprite*>(old)) lost->OnFocusLost();
+  if (auto* gained = dynamic_cast<IGUISprite*>(sprite)) gained->OnFocusGained();
+  return S_OK;
 }
 
 void VelaRootJob::SetModal(IGJob* job) {
@@ -269,12 +276,14 @@ void VelaRootJob::SetModal(IGJob* job) {
   if (focus_ && !IsInsideModal(focus_)) SetFocus(nullptr);
 }
 
-void VelaRootJob::SetCapture(IGSprite* sprite) {
+VelaResult VelaRootJob::SetCapture(IGSprite* sprite) {
   if (!sprite) {
     capture_ = nullptr;
-    return;
+    return S_OK;
   }
-  if (capture_) return;
+  if (capture_) return capture_ == sprite ? S_OK : E_FAIL;
   SetFocus(sprite);
-  if (focus_ == sprite) capture_ = sprite;
+  if (focus_ != sprite) return E_FAIL;
+  capture_ = sprite;
+  return S_OK;
 }

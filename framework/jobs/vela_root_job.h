@@ -12,6 +12,7 @@
 #include "framework/jobs/job_base.h"
 #include "framework/jobs/root_job.h"
 #include "framework/jobs/sprite.h"
+#include "framework/jobs/ui_sprite.h"
 #include "framework/module_api/draw_target.h"
 
 class VelaRootJob final : public VelaJobImpl<IGRootJob> {
@@ -43,10 +44,10 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   void SetViewport(const VelaRect* source, const VelaRect* target) override;
   void GetViewport(VelaRect* source, VelaRect* target) override;
   IGSprite* GetFocus() override { return focus_; }
-  void SetFocus(IGSprite* sprite) override;
+  VelaResult SetFocus(IGSprite* sprite) override;
   void SetModal(IGJob* job) override;
   IGJob* GetModal() override { return modal_; }
-  void SetCapture(IGSprite* sprite) override;
+  VelaResult SetCapture(IGSprite* sprite) override;
   IGSprite* GetCapture() override { return capture_; }
   void SetRenderer(IGFrameRenderer* renderer, bool clear_targets) override;
   IGFrameRenderer* GetRenderer() override { return renderer_.get(); }
@@ -75,9 +76,24 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   void UpdatePhase();
   void UpdateLayer(const Layer& layer);
   void MarkDirty(IGSprite* sprite);
-  // Hands the frame's input to the interactive sprites (input list); filled
-  // in with the mouse and focus handling.
+  // Input dispatch (vela_root_job_input.cpp): the hovered sprite, the
+  // focus moved by mouse or keys, then every interactive sprite's input.
+  struct UIEntry {
+    IGUISprite* sprite;
+    int32_t kind;
+  };
+  enum class Direction { kLeft, kRight, kUp, kDown };
   void DispatchInput();
+  bool MapToScreen(const VelaPoint& point, VelaPoint* screen) const;
+  bool IsEligible(IGUISprite* sprite) const;
+  // The interactive sprites a selection may reach, topmost first: down to
+  // and including the first barrier.
+  std::vector<UIEntry> Reachable() const;
+  IGUISprite* FindHovered(const VelaPoint& point) const;
+  void MoveFocusByKeys(IGUISprite* hovered);
+  IGUISprite* FindNearest() const;
+  IGUISprite* SearchDirection(Direction direction) const;
+  void UpdateInputSprites();
   void DrawPhase();
   void DrawLayer(const Layer& layer, size_t index);
   bool IsInsideModal(IGJob* job) const;
@@ -91,6 +107,7 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   std::vector<JobEntry> jobs_;
   std::vector<SpriteEntry> sprites_;
   std::vector<JobEntry> inputs_;
+  std::vector<UIEntry> ui_sprites_;  // this frame's input list as interactive sprites
   std::vector<Layer> layers_;
   std::vector<Layer> previous_layers_;
   ref_ptr<IGMouse> mouse_;
