@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
@@ -34,7 +35,11 @@ VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_
 }
 
 bool VelaDisplay::OpenScreen() {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Without a real display there is nothing to accelerate: loading the
+  // graphics drivers would only cost time.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  if (!headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/video.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +37,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& lock_dir, c
   if (ready_fd >= 0) setenv("VELA_READY_FD", std::to_string(ready_fd).c_str(), 1);
   setenv("VELA_LOCK_DIR", lock_dir.c_str(), 1);
   setenv("VELA_NO_MESSAGE_BOX", "1", 1);
-  if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  vela_test::UseDummyVideoWithoutDisplay();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (freopen(out_file.c_str(), "w", stdout) == nullptr) _exit(127);
   std::vector<char*> argv;

@@ -22,6 +22,7 @@
 #include "platform/window_system.h"
 #include "support/captured_output.h"
 #include "support/temp_folder.h"
+#include "support/video.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ class ScriptedApp : public VelaApp {
 class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
+    vela_test::UseDummyVideoWithoutDisplay();
     description.title = "Test(Ver.1.00)";
     description.confirm_close = 1;
     description.module_folder = VELA_MODULE_DIR "/";

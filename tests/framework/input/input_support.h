@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "framework/app/window.h"
 #include "framework/component/guids.h"
@@ -17,13 +16,14 @@
 #include "platform/input_injection.h"
 #include "platform/input_state.h"
 #include "platform/window_system.h"
+#include "support/video.h"
 
 namespace inputtest {
 
 class InputTest : public jobtest::ManagedTest {
  protected:
   InputTest() {
-    if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
+    vela_test::UseDummyVideoWithoutDisplay();
     platform::SetClockSource([this] { return now; });
     counter = VelaCreate<IGCounter>(vela_id::kCounterClass);
     counter->Reset(0);

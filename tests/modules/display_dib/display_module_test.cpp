@@ -12,12 +12,14 @@
 #include "framework/module_api/picture.h"
 #include "game/program_classes.h"
 #include "platform/window_system.h"
+#include "support/video.h"
 
 namespace {
 
 class DisplayModule : public ::testing::Test {
  protected:
   void SetUp() override {
+    vela_test::UseDummyVideoWithoutDisplay();
     ASSERT_EQ(GetInterfaceMng()->LoadModule(VELA_MODULE_DIR "/graph_sse.so"), S_OK);
     ASSERT_EQ(GetInterfaceMng()->LoadModule(VELA_MODULE_DIR "/display_dib.so"), S_OK);
     display = VelaCreate<IGDisplay>(vela_id::kDisplayClass);
