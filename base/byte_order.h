@@ -23,9 +23,7 @@ inline void WriteLE32(uint8_t* at, uint32_t value) {
 }
 
 inline void AppendLE32(std::vector<uint8_t>* out, uint32_t value) {
-  uint8_t bytes[4];
-  WriteLE32(bytes, value);
-  out->insert(out->end(), bytes, bytes + 4);
+  for (int shift = 0; shift < 32; shift += 8) out->push_back(static_cast<uint8_t>(value >> shift));
 }
 
 }  // namespace vela_bytes

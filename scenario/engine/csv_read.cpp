@@ -368,8 +368,7 @@ bool VelaCsvRead::WriteCompiled(IGStream* stream) const {
   if (coder.Encode(body.data(), static_cast<uint32_t>(body.size()), &encoded, &encoded_size) != VelaLZSS::kSuccess)
     return false;
 
-  std::vector<uint8_t> header;
-  header.insert(header.end(), {'B', 'C', 'S', 0});
+  std::vector<uint8_t> header = {'B', 'C', 'S', 0};
   vela_bytes::AppendLE32(&header, static_cast<uint32_t>(body.size()));
   vela_bytes::AppendLE32(&header, static_cast<uint32_t>(rows_.size() + 1));
   vela_bytes::AppendLE32(&header, static_cast<uint32_t>(max_columns_));
