@@ -1,8 +1,15 @@
-// The story loop: rows, labels, the call stack and the nested runs.
+#include "scenario/engine/interpreter.h"
+
+#include <cstdlib>
+
 #include "base/string_format.h"
 #include "framework/app/app.h"
+#include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
+#include "scenario/engine/loaded_script.h"
+#include "scenario/engine/request_queue.h"
 #include "scenario/engine/scenario.h"
+#include "scenario/engine/story_state.h"
 
 using namespace vela_cdb;
 
@@ -24,9 +31,23 @@ char Marker(const std::string& seq) { return seq.empty() ? '\0' : seq[0]; }
 
 }  // namespace
 
+VelaInterpreter::VelaInterpreter(VelaScenario& engine, VelaLoadedScript& script, VelaStoryState& state,
+                                 VelaRequestQueue& requests)
+    : engine_(engine), script_(script), state_(state), requests_(requests), random_([] { return std::rand(); }) {}
+
+void VelaInterpreter::Reset() {
+  exec_count_ = 0;
+  frames_.clear();
+}
+
+void VelaInterpreter::ClearStack() {
+  frames_.clear();
+  scope_stack_.clear();
+}
+
 // Waiting in the story runs frames of the running application (nothing
 // without one, as in the headless runner).
-void VelaScenario::Step() {
+void VelaInterpreter::Step() {
   if (step_)
     step_();
   else
@@ -35,36 +56,27 @@ void VelaScenario::Step() {
 
 // ---- positions ----------------------------------------------------------------
 
-void VelaScenario::UpdateLineNumber(ExecFrame& frame) {
+void VelaInterpreter::UpdateLineNumber(ExecFrame& frame) {
   if (frame.file->IsContinuation(frame.row) || frame.file->IsLineEmpty(frame.row)) return;
   frame.line = frame.file->CellInt(kColLine, frame.row);
 }
 
-bool VelaScenario::TakeReadMark() {
+bool VelaInterpreter::TakeReadMark() {
   const ExecFrame& frame = frames_.back();
-  std::string path = "labels/" + frame.label.key;
-  int32_t stored = ReadLong(global_.get(), path);
-  if (stored != 0 && stored >= frame.line) return true;
-  WriteLong(global_.get(), path, frame.line);
-  return false;
+  return state_.TakeReadMark(frame.label.key, frame.line);
 }
 
-bool VelaScenario::HasReadMark(const LabelEntry& label) const {
-  return ReadLong(global_.get(), "labels/" + label.key) != 0;
-}
-
-void VelaScenario::SetPosition(const LabelEntry& label) {
+void VelaInterpreter::SetPosition(const LabelEntry& label) {
   ExecFrame& frame = frames_.back();
   frame.label = label;
-  auto it = files_.find(label.file);
-  frame.file = it == files_.end() ? nullptr : it->second;
+  frame.file = script_.File(label.file);
   frame.row = label.row;
   frame.line = label.line;
   TakeReadMark();
   PruneContinualEffects();
 }
 
-void VelaScenario::Advance() {
+void VelaInterpreter::Advance() {
   ExecFrame& frame = frames_.back();
   ++frame.row;
   if (frame.row >= frame.file->RowCount() || frame.file->IsLineEmpty(frame.row)) {
@@ -76,12 +88,12 @@ void VelaScenario::Advance() {
   if (marker == '&' || (sub && marker == '@')) Return();
 }
 
-void VelaScenario::EnterLabel() {
+void VelaInterpreter::EnterLabel() {
   ExecFrame& frame = frames_.back();
   std::string seq = frame.file->Cell(kColSeq, frame.row);
   std::string key = seq.substr(1);
   if (seq[0] == '*') key = frame.label.major + "." + key;
-  const LabelEntry* label = FindLabel(key);
+  const LabelEntry* label = script_.FindLabel(key);
   if (!label) return;
   LabelEntry copy = *label;  // the map entry may go if a performer edits files
   SetPosition(copy);
@@ -90,14 +102,14 @@ void VelaScenario::EnterLabel() {
 
 // ---- go, gosub, return, exit ----------------------------------------------------
 
-VelaResult VelaScenario::GoInternal(std::string_view name, bool scope_rules) {
+VelaResult VelaInterpreter::GoInternal(std::string_view name, bool scope_rules) {
   const bool was_idle = IsIdle();
   const LabelEntry* target = nullptr;
   if (was_idle) {
-    target = FindLabel(name);
+    target = script_.FindLabel(name);
   } else {
-    target = FindLabel(frames_.back().label.major + "." + std::string(name));
-    if (!target) target = FindLabel(name);
+    target = script_.FindLabel(frames_.back().label.major + "." + std::string(name));
+    if (!target) target = script_.FindLabel(name);
   }
   const std::string text(name);
   if (!target) {
@@ -129,7 +141,7 @@ VelaResult VelaScenario::GoInternal(std::string_view name, bool scope_rules) {
   return S_OK;
 }
 
-VelaResult VelaScenario::Go(std::string_view label) {
+VelaResult VelaInterpreter::Go(std::string_view label) {
   bool check = check_mode_;
   check_mode_ = false;
   VelaResult result = GoInternal(label, true);
@@ -137,15 +149,15 @@ VelaResult VelaScenario::Go(std::string_view label) {
   return result;
 }
 
-VelaResult VelaScenario::Jump(std::string_view label) { return GoInternal(label, false); }
+VelaResult VelaInterpreter::Jump(std::string_view label) { return GoInternal(label, false); }
 
-VelaResult VelaScenario::Gosub(std::string_view target, std::string_view return_label) {
+VelaResult VelaInterpreter::Gosub(std::string_view target, std::string_view return_label) {
   bool resume_next = return_label.empty();
   if (!return_label.empty() && Failed(GoInternal(return_label, true))) {
     ReportScriptError(VelaFormat("gosub:戻り先ラベル設定失敗(%s)", std::string(return_label).c_str()));
     resume_next = true;
   }
-  const LabelEntry* entry = FindLabel(target);
+  const LabelEntry* entry = script_.FindLabel(target);
   if (!entry) {
     ReportScriptError(VelaFormat("gosub:飛び先ラベルが見つからない(%s)", std::string(target).c_str()));
     return E_FAIL;
@@ -162,7 +174,7 @@ VelaResult VelaScenario::Gosub(std::string_view target, std::string_view return_
   return S_OK;
 }
 
-void VelaScenario::Return() {
+void VelaInterpreter::Return() {
   if (!frames_.empty()) frames_.pop_back();
   if (!frames_.empty() && frames_.back().resume_next) {
     // The call had no return label: go on after the calling row.
@@ -172,31 +184,31 @@ void VelaScenario::Return() {
   PruneContinualEffects();
 }
 
-void VelaScenario::Exit(std::string_view code) {
+void VelaInterpreter::Exit(std::string_view code) {
   frames_.clear();
-  WriteString(system_.get(), "exit/code", code);
+  WriteString(state_.System(), "exit/code", code);
   PruneContinualEffects();
 }
 
 // ---- the story loop -------------------------------------------------------------
 
-int VelaScenario::Run() {
+int VelaInterpreter::Run() {
   if (exec_count_ == 1) {
-    WriteLong(system_.get(), "avg/auto_play/state", 0);
-    WriteLong(system_.get(), "avg/skip_to_menu/state", 0);
-    WriteLong(system_.get(), "avg/viewpoint/frametype", 0);
+    WriteLong(state_.System(), "avg/auto_play/state", 0);
+    WriteLong(state_.System(), "avg/skip_to_menu/state", 0);
+    WriteLong(state_.System(), "avg/viewpoint/frametype", 0);
     first_page_ = true;
   }
   int result = 1;
   while (!IsIdle() && result != kCommandStop) result = RunRow();
   if (exec_count_ == 1) {
-    WriteLong(system_.get(), "avg/auto_play/state", 0);
-    WriteLong(system_.get(), "avg/skip_to_menu/state", 0);
+    WriteLong(state_.System(), "avg/auto_play/state", 0);
+    WriteLong(state_.System(), "avg/skip_to_menu/state", 0);
   }
   return result;
 }
 
-int VelaScenario::RunRow() {
+int VelaInterpreter::RunRow() {
   ExecFrame& frame = frames_.back();
   if (!frame.file || frame.row < 0 || frame.row >= frame.file->RowCount()) {
     Return();  // a position outside its file ends the frame
@@ -224,72 +236,75 @@ int VelaScenario::RunRow() {
   }
 }
 
-int VelaScenario::RunCommandRow(std::string_view cell) {
+int VelaInterpreter::RunCommandRow(std::string_view cell) {
   const ExecFrame& frame = frames_.back();
   const ScenarioFile* file = frame.file.get();
   const int row = frame.row;
   const size_t depth = frames_.size();
   int result = ExecuteCommand(cell);
   if (result == kCommandStop) {
-    Exit(ReadString(system_.get(), "exit/code"));
+    Exit(ReadString(state_.System(), "exit/code"));
     return kCommandStop;
   }
   if (IsIdle()) return result;
-  AgeContinualEffects();
+  state_.AgeContinualEffects();
   const ExecFrame& now = frames_.back();
   if (frames_.size() == depth && now.file.get() == file && now.row == row) Advance();
   return result;
 }
 
-int VelaScenario::ExecuteCommand(std::string_view cell) {
+int VelaInterpreter::ExecuteCommand(std::string_view cell) {
   VelaCommandLine line = ParseCommandCell(cell);
   if (!line.well_formed) ReportScriptError(VelaFormat("書式エラー [%s]", std::string(cell).c_str()));
-  page_->RemoveNode("sequence");
-  WriteString(page_.get(), "sequence/command", line.name);
-  IGCDBDataStringArray* params = page_->GetStringArray("sequence/param");
+  IGCDBNode* page = state_.Page();
+  page->RemoveNode("sequence");
+  WriteString(page, "sequence/command", line.name);
+  IGCDBDataStringArray* params = page->GetStringArray("sequence/param");
   for (size_t i = 0; i < line.params.size(); ++i) params->SetAt(line.params[i], static_cast<int32_t>(i));
   return Execute(line);
 }
 
-int VelaScenario::RunPageRow() {
+int VelaInterpreter::RunPageRow() {
   ExecFrame& frame = frames_.back();
   bool read = TakeReadMark();
   if (!frame.file->IsContinuation(frame.row)) TakeSnapshot();
-  RotatePage();
-  FormPage(page_.get(), page_.get());
+  state_.RotatePage();
+  FormPage(state_.Page(), state_.Page());
   if (first_page_) {
-    previous_page_ = NewTree();
+    state_.SetPreviousPage(NewTree());
     first_page_ = false;
   }
-  if (read) WriteLong(page_.get(), "page_setting/page_skip/readflag", 1);
+  if (read) WriteLong(state_.Page(), "page_setting/page_skip/readflag", 1);
   int result = performer_ ? performer_->PerformPage() : 1;
   if (result == kCommandStop) {
     Exit("");
     return kCommandStop;
   }
-  AgeContinualEffects();
+  state_.AgeContinualEffects();
   if (!IsIdle()) Advance();
   return kCommandGoOn;
 }
 
 // ---- runs -------------------------------------------------------------------------
 
-int VelaScenario::Play(IGPerformer* performer) {
+int VelaInterpreter::Play(IGPerformer* performer) {
   ref_ptr<IGPerformer> held(performer);
-  WriteLong(global_.get(), "flags/%memory%", 0);
-  SaveGlobal();
+  WriteLong(state_.Global(), "flags/%memory%", 0);
+  engine_.SaveGlobal();
   Step();
+  // The performer is detached and the global state saved also when the
+  // quit exception passes.
   struct Attachment {
-    VelaScenario* engine;
+    VelaInterpreter* interpreter;
     ref_ptr<IGPerformer> performer;
-    Attachment(VelaScenario* e, ref_ptr<IGPerformer> p) : engine(e), performer(std::move(p)) {
-      engine->performer_ = performer;
-      if (performer) performer->Attach(engine);
+    Attachment(VelaInterpreter* i, ref_ptr<IGPerformer> p) : interpreter(i), performer(std::move(p)) {
+      interpreter->performer_ = performer;
+      if (performer) performer->Attach(&interpreter->engine_);
     }
     ~Attachment() {
       if (performer) performer->Detach();
-      engine->performer_ = nullptr;
-      engine->SaveGlobal();
+      interpreter->performer_ = nullptr;
+      interpreter->engine_.SaveGlobal();
     }
   } attachment(this, held);
   Step();
@@ -302,44 +317,44 @@ int VelaScenario::Play(IGPerformer* performer) {
   return result;
 }
 
-int VelaScenario::RunNested(IGPerformer* performer, std::string_view label, const std::vector<std::string>* args) {
+int VelaInterpreter::RunNested(IGPerformer* performer, std::string_view label, const std::vector<std::string>* args) {
   struct SetAside {
-    VelaScenario* engine;
+    VelaInterpreter* interpreter;
     std::vector<ExecFrame> frames;
     ref_ptr<IGPerformer> performer;
     bool snapshot_on;
-    explicit SetAside(VelaScenario* e)
-        : engine(e), frames(std::move(e->frames_)), performer(e->performer_), snapshot_on(e->snapshot_on_) {
-      engine->frames_.clear();
+    explicit SetAside(VelaInterpreter* i)
+        : interpreter(i), frames(std::move(i->frames_)), performer(i->performer_), snapshot_on(i->snapshot_on_) {
+      interpreter->frames_.clear();
     }
     ~SetAside() {
-      engine->frames_ = std::move(frames);
-      engine->performer_ = performer;
-      engine->snapshot_on_ = snapshot_on;
+      interpreter->frames_ = std::move(frames);
+      interpreter->performer_ = performer;
+      interpreter->snapshot_on_ = snapshot_on;
     }
   } aside(this);
   ScopedIncrement exec(exec_count_);
   bool attached_here = false;
   if (!performer_ && performer) {
     performer_ = performer;
-    performer->Attach(this);
+    performer->Attach(&engine_);
     attached_here = true;
   }
   struct Detach {
-    VelaScenario* engine;
+    VelaInterpreter* interpreter;
     bool active;
     ~Detach() {
-      if (active && engine->performer_) engine->performer_->Detach();
+      if (active && interpreter->performer_) interpreter->performer_->Detach();
     }
   } detach{this, attached_here};
   if (Failed(Jump(label))) return 0;
   auto clear_args = [this] {
-    for (int i = 1; i <= 9; ++i) local_->RemoveData(VelaFormat("define/arg%d", i));
+    for (int i = 1; i <= 9; ++i) state_.Local()->RemoveData(VelaFormat("define/arg%d", i));
   };
   clear_args();
   if (args)
     for (size_t i = 0; i < args->size() && i < 9; ++i)
-      WriteString(local_.get(), VelaFormat("define/arg%zu", i + 1), (*args)[i]);
+      WriteString(state_.Local(), VelaFormat("define/arg%zu", i + 1), (*args)[i]);
   snapshot_on_ = false;
   if (attached_here) Step();
   Run();
@@ -348,29 +363,103 @@ int VelaScenario::RunNested(IGPerformer* performer, std::string_view label, cons
   return 1;
 }
 
-int VelaScenario::CallLabel(IGPerformer* performer, std::string_view label, const std::vector<std::string>& args) {
+int VelaInterpreter::CallLabel(IGPerformer* performer, std::string_view label, const std::vector<std::string>& args) {
   return RunNested(performer, label, &args);
 }
 
-int VelaScenario::PlayMemory(IGPerformer* performer, std::string_view label, bool mode) {
-  IGCDBDataLong* memory = global_->GetLong("flags/%memory%");
+int VelaInterpreter::PlayMemory(IGPerformer* performer, std::string_view label, bool mode) {
+  IGCDBDataLong* memory = state_.Global()->GetLong("flags/%memory%");
   memory->Set(mode ? 1 : 2);
   struct Reset {
     IGCDBNode* global;
     ~Reset() { WriteLong(global, "flags/%memory%", 0); }
-  } reset{global_.get()};
+  } reset{state_.Global()};
   return RunNested(performer, label, nullptr);
 }
 
-VelaResult VelaScenario::NewGame(std::string_view label) {
-  ResetPages();
-  local_ = NewTree();
-  ResetLocalVariables();
-  ClearPageHistory();
+// ---- the state at the current position ------------------------------------------------
+
+void VelaInterpreter::FormPage(IGCDBNode* source, IGCDBNode* page) {
+  VelaPagePosition position;
+  if (const ExecFrame* frame = CurrentFrame()) {
+    position.file = frame->file.get();
+    position.row = frame->row;
+    position.line = frame->line;
+    position.label_key = frame->label.key;
+    position.major = frame->label.major;
+  }
+  position.stack_level = StackLevel();
+  position.exec_count = exec_count_;
+  state_.FormPage(source, page, position);
+}
+
+void VelaInterpreter::PruneContinualEffects() {
+  VelaEffectScope scope;
+  scope.stack_level = StackLevel();
+  scope.exec_count = exec_count_;
+  if (!frames_.empty()) scope.major = frames_.back().label.major;
+  state_.PruneContinualEffects(scope);
+}
+
+int32_t VelaInterpreter::GetVariable(std::string_view name) { return state_.GetVariable(name); }
+
+// ---- snapshot and restore ---------------------------------------------------
+
+void VelaInterpreter::TakeSnapshot() {
+  if (!snapshot_on_) return;
+  ref_ptr<IGCDBNode> sequence = NewTree();
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    IGCDBNode* entry = sequence->GetNode(VelaFormat("%zu", i));
+    WriteLong(entry, "lineno", frames_[i].line);
+    WriteString(entry, "label", frames_[i].label.key);
+  }
+  state_.TakeSnapshot(sequence);
+}
+
+VelaResult VelaInterpreter::RestorePosition(std::string_view label, int line) {
+  const LabelEntry* entry = script_.FindLabel(label);
+  if (!entry || !script_.FindFile(entry->file)) return E_FAIL;
+  frames_.emplace_back();
+  SetPosition(*entry);
+  ExecFrame& frame = frames_.back();
+  // Row 0 is the header, never a position.
+  for (int row = std::max(entry->row, 1); row < frame.file->RowCount(); ++row) {
+    if (frame.file->IsContinuation(row) || frame.file->IsLineEmpty(row)) continue;
+    if (frame.file->CellInt(kColLine, row) != line) continue;
+    frame.row = row;
+    frame.line = line;
+    return S_OK;
+  }
+  frames_.pop_back();
+  return E_FAIL;
+}
+
+VelaResult VelaInterpreter::RestoreSequence(IGCDBNode* sequence) {
   frames_.clear();
-  scope_stack_.clear();
-  snapshot_ = VelaSnapshot();
-  WriteLong(global_.get(), "flags/%memory%", 0);
-  if (label.empty()) return S_OK;
-  return Go(label);
+  for (int i = 0;; ++i) {
+    IGCDBNode* entry = sequence ? sequence->FindNode(VelaFormat("%d", i)) : nullptr;
+    if (!entry) return S_OK;
+    VelaResult result = RestorePosition(ReadString(entry, "label"), ReadLong(entry, "lineno"));
+    if (Failed(result)) {
+      frames_.clear();
+      return result;
+    }
+  }
+}
+
+// ---- errors -----------------------------------------------------------------------
+
+void VelaInterpreter::ReportScriptError(std::string_view text) {
+  std::string message;
+  const ExecFrame* frame = CurrentFrame();
+  if (frame && frame->file)
+    message = VelaFormat("[%s(%d):%d] ", frame->file->name.c_str(), frame->row, frame->line);
+  else
+    message = VelaFormat("[memory(%d):%d] ", frame ? frame->row : -1, frame ? frame->line : 0);
+  message.append(text);
+  if (error_log_) {
+    std::string line = message + "\r\n";
+    error_log_->Write(line.data(), static_cast<uint32_t>(line.size()));
+  }
+  if (error_echo_) ShowError("%s", message.c_str());
 }
