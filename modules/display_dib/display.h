@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
@@ -29,9 +30,15 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
 
   // How many times the window was presented (tests and measurements).
   int64_t PresentCount() const { return presents_; }
+  // Replaces the switch of the window between full screen and windowed
+  // (tests); it answers whether the switch was made.
+  void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) {
+    fullscreen_switch_ = std::move(switch_fullscreen);
+  }
 
  private:
   bool OpenScreen();
+  bool SwitchFullscreen(bool fullscreen);
   void CloseScreen();
   void Present();
   static int WatchEvents(void* self, SDL_Event* event);
@@ -47,4 +54,5 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   VelaRect screen_rect_{0, 0, 800, 600};
   std::atomic<bool> whole_screen_due_{true};  // the window must be shown again in full
   int64_t presents_ = 0;
+  std::function<bool(bool)> fullscreen_switch_;
 };
