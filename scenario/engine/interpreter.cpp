@@ -40,10 +40,7 @@ void VelaInterpreter::Reset() {
   frames_.clear();
 }
 
-void VelaInterpreter::ClearStack() {
-  frames_.clear();
-  scope_stack_.clear();
-}
+void VelaInterpreter::ClearStack() { frames_.clear(); }
 
 // Waiting in the story runs frames of the running application (nothing
 // without one, as in the headless runner).
@@ -61,18 +58,15 @@ void VelaInterpreter::UpdateLineNumber(ExecFrame& frame) {
   frame.line = frame.file->CellInt(kColLine, frame.row);
 }
 
-bool VelaInterpreter::TakeReadMark() {
-  const ExecFrame& frame = frames_.back();
-  return state_.TakeReadMark(frame.label.key, frame.line);
-}
-
 void VelaInterpreter::SetPosition(const LabelEntry& label) {
   ExecFrame& frame = frames_.back();
   frame.label = label;
   frame.file = script_.File(label.file);
   frame.row = label.row;
   frame.line = label.line;
-  TakeReadMark();
+  // Entering the label marks its line, unless "↓" pages continue the label
+  // row: they mark it once the last of them has been shown.
+  if (frame.file && IsLastPageOfLine(*frame.file, frame.row)) state_.MarkLineRead(label.key, label.line);
   PruneContinualEffects();
 }
 
@@ -137,6 +131,8 @@ VelaResult VelaInterpreter::GoInternal(std::string_view name, bool scope_rules) 
   // An idle engine gets its frame only once the target is known, so a
   // failed go never leaves a frame without a file behind.
   if (was_idle) frames_.emplace_back();
+  // Blocks lie within one line: going to a label leaves those open here.
+  frames_.back().scopes.clear();
   SetPosition(copy);
   return S_OK;
 }
@@ -175,7 +171,11 @@ VelaResult VelaInterpreter::Gosub(std::string_view target, std::string_view retu
 }
 
 void VelaInterpreter::Return() {
-  if (!frames_.empty()) frames_.pop_back();
+  if (!frames_.empty()) {
+    std::optional<VelaMacroArgs> caller_args = std::move(frames_.back().caller_args);
+    frames_.pop_back();  // with the blocks open in it
+    if (caller_args) state_.SetMacroArgs(*caller_args);
+  }
   if (!frames_.empty() && frames_.back().resume_next) {
     // The call had no return label: go on after the calling row.
     frames_.back().resume_next = false;
@@ -265,9 +265,15 @@ int VelaInterpreter::ExecuteCommand(std::string_view cell) {
 }
 
 int VelaInterpreter::RunPageRow() {
-  ExecFrame& frame = frames_.back();
-  bool read = TakeReadMark();
-  if (!frame.file->IsContinuation(frame.row)) TakeSnapshot();
+  const ExecFrame& frame = frames_.back();
+  // A "↓" page row shares its line with the rows before it: the line counts
+  // as read only once its last page has been shown.
+  const std::shared_ptr<ScenarioFile> file = frame.file;
+  const int row = frame.row;
+  const std::string label = frame.label.key;
+  const int line = frame.line;
+  const bool read = state_.IsLineRead(label, line);
+  if (!file->IsContinuation(row)) TakeSnapshot();
   state_.RotatePage();
   FormPage(state_.Page(), state_.Page());
   if (first_page_) {
@@ -276,6 +282,7 @@ int VelaInterpreter::RunPageRow() {
   }
   if (read) WriteLong(state_.Page(), "page_setting/page_skip/readflag", 1);
   int result = performer_ ? performer_->PerformPage() : 1;
+  if (IsLastPageOfLine(*file, row)) state_.MarkLineRead(label, line);
   if (result == kCommandStop) {
     Exit("");
     return kCommandStop;
@@ -283,6 +290,12 @@ int VelaInterpreter::RunPageRow() {
   state_.AgeContinualEffects();
   if (!IsIdle()) Advance();
   return kCommandGoOn;
+}
+
+bool VelaInterpreter::IsLastPageOfLine(const ScenarioFile& file, int row) {
+  for (int next = row + 1; next < file.RowCount() && file.IsContinuation(next); ++next)
+    if (file.CellEmpty(kColSeq, next)) return false;
+  return true;
 }
 
 // ---- runs -------------------------------------------------------------------------
@@ -348,18 +361,21 @@ int VelaInterpreter::RunNested(IGPerformer* performer, std::string_view label, c
     }
   } detach{this, attached_here};
   if (Failed(Jump(label))) return 0;
-  auto clear_args = [this] {
-    for (int i = 1; i <= 9; ++i) state_.Local()->RemoveData(VelaFormat("define/arg%d", i));
-  };
-  clear_args();
+  // The caller's arguments (a macro may call a label) come back afterwards,
+  // also when the quit exception passes.
+  struct KeepArgs {
+    VelaStoryState& state;
+    VelaMacroArgs kept;
+    ~KeepArgs() { state.SetMacroArgs(kept); }
+  } keep_args{state_, state_.MacroArgs()};
+  VelaMacroArgs given;
   if (args)
-    for (size_t i = 0; i < args->size() && i < 9; ++i)
-      WriteString(state_.Local(), VelaFormat("define/arg%zu", i + 1), (*args)[i]);
+    for (size_t i = 0; i < args->size() && i < given.size(); ++i) given[i] = (*args)[i];
+  state_.SetMacroArgs(given);
   snapshot_on_ = false;
   if (attached_here) Step();
   Run();
   Step();
-  clear_args();
   return 1;
 }
 
@@ -405,13 +421,31 @@ int32_t VelaInterpreter::GetVariable(std::string_view name) { return state_.GetV
 
 // ---- snapshot and restore ---------------------------------------------------
 
+// Each frame of the call stack becomes an entry "%d" of the sequence node:
+// "lineno" and "label", the position a save restores; "resume_after" when
+// the frame goes on after its calling row once its callee returns (the
+// calling row's distance from the first row of its line, as the position
+// is restored to that first row); "caller_args" when the frame was pushed
+// by a $macro call (the caller's arguments, "arg1" ... "arg9" as set).
+// Saves without the optional keys load as before.
 void VelaInterpreter::TakeSnapshot() {
   if (!snapshot_on_) return;
   ref_ptr<IGCDBNode> sequence = NewTree();
   for (size_t i = 0; i < frames_.size(); ++i) {
+    const ExecFrame& frame = frames_[i];
     IGCDBNode* entry = sequence->GetNode(VelaFormat("%zu", i));
-    WriteLong(entry, "lineno", frames_[i].line);
-    WriteString(entry, "label", frames_[i].label.key);
+    WriteLong(entry, "lineno", frame.line);
+    WriteString(entry, "label", frame.label.key);
+    if (frame.resume_next && frame.file) {
+      int first = frame.row;
+      while (first > frame.label.row && frame.file->IsContinuation(first)) --first;
+      WriteLong(entry, "resume_after", frame.row - first);
+    }
+    if (frame.caller_args) {
+      IGCDBNode* args = entry->GetNode("caller_args");
+      for (size_t a = 0; a < frame.caller_args->size(); ++a)
+        if (const auto& arg = (*frame.caller_args)[a]) WriteString(args, VelaFormat("arg%zu", a + 1), *arg);
+    }
   }
   state_.TakeSnapshot(sequence);
 }
@@ -440,11 +474,42 @@ VelaResult VelaInterpreter::RestoreSequence(IGCDBNode* sequence) {
     IGCDBNode* entry = sequence ? sequence->FindNode(VelaFormat("%d", i)) : nullptr;
     if (!entry) return S_OK;
     VelaResult result = RestorePosition(ReadString(entry, "label"), ReadLong(entry, "lineno"));
+    if (Succeeded(result)) result = RestoreCallState(entry, frames_.back());
     if (Failed(result)) {
       frames_.clear();
       return result;
     }
   }
+}
+
+// The optional keys of a saved frame (see TakeSnapshot). A resume row that
+// does not continue the restored line means the save does not fit the
+// script: the load fails.
+VelaResult VelaInterpreter::RestoreCallState(IGCDBNode* entry, ExecFrame& frame) {
+  if (IGCDBDataLong* resume = FindLong(entry, "resume_after")) {
+    const int offset = resume->Get();
+    if (offset < 0 || offset >= frame.file->RowCount() - frame.row) return E_FAIL;
+    for (int row = frame.row + 1; row <= frame.row + offset; ++row)
+      if (!frame.file->IsContinuation(row)) return E_FAIL;
+    frame.row += offset;
+    frame.resume_next = true;
+  }
+  if (IGCDBNode* args = entry->FindNode("caller_args")) {
+    VelaMacroArgs kept;
+    for (size_t a = 0; a < kept.size(); ++a)
+      if (IGCDBDataString* arg = FindString(args, VelaFormat("arg%zu", a + 1))) kept[a] = arg->Get();
+    frame.caller_args = kept;
+  }
+  return S_OK;
+}
+
+VelaResult VelaInterpreter::MoveToRow(int row) {
+  if (frames_.empty() || !frames_.back().file) return E_FAIL;
+  ExecFrame& frame = frames_.back();
+  if (row < 1 || row >= frame.file->RowCount()) return E_FAIL;
+  frame.row = row;
+  UpdateLineNumber(frame);
+  return S_OK;
 }
 
 // ---- errors -----------------------------------------------------------------------

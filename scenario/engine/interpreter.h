@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,12 +15,12 @@
 #include "scenario/engine/command_parser.h"
 #include "scenario/engine/performer.h"
 #include "scenario/engine/scenario_file.h"
+#include "scenario/engine/story_state.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"
 
 class VelaScenario;
 class VelaLoadedScript;
-class VelaStoryState;
 class VelaRequestQueue;
 
 // One entry of the call stack.
@@ -31,6 +32,12 @@ struct ExecFrame {
   // Set when a call had no return label: the caller goes on at the row
   // after the call once the callee returns.
   bool resume_next = false;
+  // The $true_begin/$false_begin blocks open in this frame (the condition
+  // value each restores at its end); leaving the frame drops them.
+  std::vector<int> scopes;
+  // The caller's macro arguments, set aside by the $macro call that pushed
+  // this frame and put back when it returns.
+  std::optional<VelaMacroArgs> caller_args;
 };
 
 // Results of one command.
@@ -71,6 +78,10 @@ class VelaInterpreter {
   // Empties the call stack and restores one frame per "%d" child
   // (lineno, label) of a saved sequence node.
   VelaResult RestoreSequence(IGCDBNode* sequence);
+  // Moves the current frame to a row of its file, taking the row's line
+  // number when it has one (the script tools walk every row); E_FAIL when
+  // the engine is idle or the row lies outside the file.
+  VelaResult MoveToRow(int row);
 
   // ---- the story state at the current position ----------------------------------------------
   void FormPage(IGCDBNode* source, IGCDBNode* page);
@@ -88,7 +99,10 @@ class VelaInterpreter {
   // The random source of $frand; rand() by default.
   void SetRandomSource(std::function<int()> source) { random_ = std::move(source); }
   // In check mode commands validate their parameters and change nothing.
-  void SetCheckMode(bool on) { check_mode_ = on; }
+  void SetCheckMode(bool on) {
+    check_mode_ = on;
+    check_scopes_ = 0;
+  }
   bool CheckMode() const { return check_mode_; }
 
   // ---- errors -----------------------------------------------------------------------
@@ -103,7 +117,8 @@ class VelaInterpreter {
   struct CommandRule {
     CommandFn run;
     int min_params;
-    int max_params;  // -1: checked by the command itself
+    int max_params;               // -1: checked by the command itself
+    bool needs_position = false;  // works at the current frame's row
   };
 
   // the story loop (interpreter.cpp)
@@ -115,8 +130,10 @@ class VelaInterpreter {
   void Advance();
   void EnterLabel();
   void SetPosition(const LabelEntry& label);
-  bool TakeReadMark();
+  // No later page row continues the page row's line.
+  static bool IsLastPageOfLine(const ScenarioFile& file, int row);
   VelaResult GoInternal(std::string_view name, bool scope_rules);
+  VelaResult RestoreCallState(IGCDBNode* entry, ExecFrame& frame);
   void UpdateLineNumber(ExecFrame& frame);
   void Step();
 
@@ -153,6 +170,8 @@ class VelaInterpreter {
   // Moves to the next row of a menu or jump block; false (reported) when
   // the block ends or the frame is gone.
   bool NextBlockRow(size_t depth, const char* line_message);
+  // The command of the current row of a block, its format errors reported.
+  VelaCommandLine ParseBlockRow();
   const LabelEntry* ResolveMenuLabel(std::string_view name) const;
   int PerformBarePage();
   int RunMenuNode(IGCDBNode* menu, int* chosen);
@@ -163,7 +182,7 @@ class VelaInterpreter {
   VelaRequestQueue& requests_;
 
   std::vector<ExecFrame> frames_;
-  std::vector<int> scope_stack_;
+  int check_scopes_ = 0;  // blocks open while checking
   int exec_count_ = 0;
   bool first_page_ = false;
   bool snapshot_on_ = true;

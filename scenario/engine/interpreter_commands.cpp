@@ -14,6 +14,7 @@ using namespace vela_cdb;
 namespace {
 
 constexpr int kUnbounded = -1;
+constexpr bool kAtPosition = true;
 
 const char* Param(const VelaCommandLine& line, size_t index) {
   return index < line.params.size() ? line.params[index].c_str() : "";
@@ -34,12 +35,12 @@ const std::unordered_map<std::string, VelaInterpreter::CommandRule>& VelaInterpr
       {"$cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
       {"$and_cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
       {"$or_cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
-      {"$true", {&VelaInterpreter::CmdTrue, 0, 0}},
-      {"$false", {&VelaInterpreter::CmdTrue, 0, 0}},
-      {"$true_begin", {&VelaInterpreter::CmdBegin, 0, 0}},
-      {"$false_begin", {&VelaInterpreter::CmdBegin, 0, 0}},
-      {"$true_end", {&VelaInterpreter::CmdEnd, 0, 0}},
-      {"$false_end", {&VelaInterpreter::CmdEnd, 0, 0}},
+      {"$true", {&VelaInterpreter::CmdTrue, 0, 0, kAtPosition}},
+      {"$false", {&VelaInterpreter::CmdTrue, 0, 0, kAtPosition}},
+      {"$true_begin", {&VelaInterpreter::CmdBegin, 0, 0, kAtPosition}},
+      {"$false_begin", {&VelaInterpreter::CmdBegin, 0, 0, kAtPosition}},
+      {"$true_end", {&VelaInterpreter::CmdEnd, 0, 0, kAtPosition}},
+      {"$false_end", {&VelaInterpreter::CmdEnd, 0, 0, kAtPosition}},
       {"$fset", {&VelaInterpreter::CmdSet, 2, 2}},
       {"$frand", {&VelaInterpreter::CmdRandom, 2, 2}},
       {"$fadd", {&VelaInterpreter::CmdArithmetic, 2, 2}},
@@ -59,11 +60,11 @@ const std::unordered_map<std::string, VelaInterpreter::CommandRule>& VelaInterpr
       {"$request_proc", {&VelaInterpreter::CmdRequestProc, 0, 0}},
       {"$stand", {&VelaInterpreter::CmdStand, 1, 2}},
       {"$stand_reset", {&VelaInterpreter::CmdStandReset, 0, 0}},
-      {"$menu_begin", {&VelaInterpreter::CmdMenuBegin, 0, 2}},
+      {"$menu_begin", {&VelaInterpreter::CmdMenuBegin, 0, 2, kAtPosition}},
       {"$menu_item", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
       {"$menu_disable", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
       {"$menu_end", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
-      {"$jump_begin", {&VelaInterpreter::CmdJumpBegin, 0, 0}},
+      {"$jump_begin", {&VelaInterpreter::CmdJumpBegin, 0, 0, kAtPosition}},
       {"$jump_item", {&VelaInterpreter::CmdJumpItem, 3, 3}},
       {"$jump_end", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
       {"$macro", {&VelaInterpreter::CmdMacro, 1, 11}},
@@ -90,6 +91,12 @@ int VelaInterpreter::Execute(const VelaCommandLine& line) {
   }
   if (count < rule.min_params) {
     ReportScriptError(VelaFormat("%s:パラメータの数が不足しています", line.name.c_str()));
+    return kCommandError;
+  }
+  // Blocks, skips and menus work at the current row: an idle engine (a
+  // single command of the debug link) has none.
+  if (rule.needs_position && IsIdle()) {
+    ReportScriptError(VelaFormat("%s:シナリオの実行中ではありません", line.name.c_str()));
     return kCommandError;
   }
   return (this->*rule.run)(line);
@@ -184,11 +191,15 @@ int VelaInterpreter::CmdTrue(const VelaCommandLine& line) {
 }
 
 int VelaInterpreter::CmdBegin(const VelaCommandLine& line) {
-  if (check_mode_) return kCommandGoOn;
+  if (check_mode_) {
+    // Checking runs through every row: the block is counted, not entered.
+    ++check_scopes_;
+    return kCommandGoOn;
+  }
   bool true_block = vela_sjis::ToLowerAscii(line.name) == "$true_begin";
   bool flag = GetVariable("%cmp_flag%") != 0;
   if (flag == true_block) {
-    scope_stack_.push_back(true_block ? 1 : 0);
+    frames_.back().scopes.push_back(true_block ? 1 : 0);
     return kCommandGoOn;
   }
   return SkipBlock(true_block) ? kCommandGoOn : kCommandError;
@@ -226,14 +237,18 @@ bool VelaInterpreter::SkipBlock(bool true_block) {
 }
 
 int VelaInterpreter::CmdEnd(const VelaCommandLine& line) {
-  if (scope_stack_.empty()) {
+  std::vector<int>& scopes = frames_.back().scopes;
+  if (check_mode_ ? check_scopes_ == 0 : scopes.empty()) {
     bool true_end = vela_sjis::ToLowerAscii(line.name) == "$true_end";
     ReportScriptError(true_end ? "$true_end:スコープ対応が異常です" : "$false_end:スコープ対応が異常です");
     return kCommandError;
   }
-  if (check_mode_) return kCommandGoOn;
-  state_.SetVariable("%cmp_flag%", scope_stack_.back());
-  scope_stack_.pop_back();
+  if (check_mode_) {
+    --check_scopes_;
+    return kCommandGoOn;
+  }
+  state_.SetVariable("%cmp_flag%", scopes.back());
+  scopes.pop_back();
   return kCommandGoOn;
 }
 
@@ -342,8 +357,19 @@ int VelaInterpreter::CmdStandReset(const VelaCommandLine&) {
   return kCommandGoOn;
 }
 
+// The arguments are those of the call: the caller's own are set aside in
+// the callee's frame and come back when it returns.
 int VelaInterpreter::CmdMacro(const VelaCommandLine& line) {
-  if (!check_mode_)
-    for (int i = 1; i <= 9; ++i) WriteString(state_.Local(), VelaFormat("define/arg%d", i), Param(line, i + 1));
-  return Failed(Gosub(line.params[0], Param(line, 1))) ? kCommandError : kCommandGoOn;
+  if (check_mode_) return Failed(Gosub(line.params[0], Param(line, 1))) ? kCommandError : kCommandGoOn;
+  const VelaMacroArgs callers = state_.MacroArgs();
+  VelaMacroArgs args;
+  for (size_t i = 0; i < args.size(); ++i) args[i] = Param(line, i + 2);
+  state_.SetMacroArgs(args);
+  const size_t depth = frames_.size();
+  if (Failed(Gosub(line.params[0], Param(line, 1)))) {
+    state_.SetMacroArgs(callers);  // no call took place
+    return kCommandError;
+  }
+  if (frames_.size() > depth) frames_.back().caller_args = callers;
+  return kCommandGoOn;
 }

@@ -37,6 +37,14 @@ bool VelaInterpreter::NextBlockRow(size_t depth, const char* line_message) {
   return true;
 }
 
+VelaCommandLine VelaInterpreter::ParseBlockRow() {
+  const ExecFrame& frame = frames_.back();
+  const std::string cell = frame.file->Cell(kColSeq, frame.row);
+  VelaCommandLine line = ParseCommandCell(cell);
+  if (!line.well_formed) ReportScriptError(VelaFormat("書式エラー [%s]", cell.c_str()));
+  return line;
+}
+
 int VelaInterpreter::PerformBarePage() {
   ref_ptr<IGCDBNode> bare = CopyTree(state_.Page());
   bare->RemoveNode("text");
@@ -75,8 +83,11 @@ int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
   const bool mem_no = vela_sjis::EqualsNoCase(mode, "mem_no");
   const bool shown = !(mem_only && memory == 0) && !(mem_no && memory != 0);
 
-  Step();
-  TakeSnapshot();
+  // Checking changes nothing: no frame runs, no save point is taken.
+  if (!check_mode_) {
+    Step();
+    TakeSnapshot();
+  }
   ref_ptr<IGCDBNode> menu = NewTree();
   if (!line.params.empty()) WriteString(menu.get(), "menu_info/title", line.params[0]);
   if (line.params.size() > 1) WriteString(menu.get(), "menu_info/param", line.params[1]);
@@ -85,8 +96,7 @@ int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
   const size_t depth = frames_.size();
   for (;;) {
     if (!NextBlockRow(depth, "$menu_begin:同一の行番号である必要があります")) return kCommandError;
-    const ExecFrame& frame = frames_.back();
-    VelaCommandLine row = ParseCommandCell(frame.file->Cell(kColSeq, frame.row));
+    VelaCommandLine row = ParseBlockRow();
     std::string name = vela_sjis::ToLowerAscii(row.name);
     if (name == "$menu_end") break;
     if (name == "$menu_disable") {
@@ -152,8 +162,10 @@ int VelaInterpreter::CmdJumpBegin(const VelaCommandLine& line) {
     if (frame.file->IsContinuation(frame.row))
       ReportScriptError(VelaFormat("%s:このコマンドはライントップである必要があります", line.name.c_str()));
   }
-  Step();
-  TakeSnapshot();
+  if (!check_mode_) {
+    Step();
+    TakeSnapshot();
+  }
   IGCDBDataLong* flag = state_.FindVariable("%jump%");
   const int32_t selector = flag ? flag->Get() : 0;
   ref_ptr<IGCDBNode> menu = NewTree();
@@ -165,8 +177,7 @@ int VelaInterpreter::CmdJumpBegin(const VelaCommandLine& line) {
   const size_t depth = frames_.size();
   for (;;) {
     if (!NextBlockRow(depth, "$jump_begin:同一の行番号である必要があります")) return kCommandError;
-    const ExecFrame& frame = frames_.back();
-    VelaCommandLine row = ParseCommandCell(frame.file->Cell(kColSeq, frame.row));
+    VelaCommandLine row = ParseBlockRow();
     std::string name = vela_sjis::ToLowerAscii(row.name);
     if (name == "$jump_end") break;
     if (name != "$jump_item") {

@@ -120,6 +120,8 @@ class VelaScenario : public VelaTracked<IUnknown> {
   // Empties the call stack and restores one frame per "%d" child
   // (lineno, label) of a saved sequence node.
   VelaResult RestoreSequence(IGCDBNode* sequence) { return interpreter_.RestoreSequence(sequence); }
+  // Moves the current frame to a row of its file (the script tools).
+  VelaResult MoveToRow(int row) { return interpreter_.MoveToRow(row); }
 
   // ---- history ----------------------------------------------------------------
   virtual void SetHistoryLimits(int max_pages, int max_snapshot_pages);

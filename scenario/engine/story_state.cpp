@@ -23,6 +23,30 @@ void ForEachLong(IGCDBNode* node, Declare declare) {
   node->EndData(cursor);
 }
 
+// A stand cell "id,cloth": the id runs to the first comma; after it blanks
+// are skipped and one word, up to the next blank, is the cloth. A cell
+// without a cloth word ("hana" or "hana,") leaves the cloth empty, so the
+// cloth chosen before for the character stays.
+struct StandCell {
+  std::string id;
+  std::string cloth;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+StandCell SplitStandCell(std::string_view cell) {
+  StandCell stand;
+  size_t comma = cell.find(',');
+  stand.id = std::string(cell.substr(0, comma));
+  if (comma == std::string_view::npos) return stand;
+  size_t begin = comma + 1;
+  while (begin < cell.size() && IsBlank(cell[begin])) ++begin;
+  size_t end = begin;
+  while (end < cell.size() && !IsBlank(cell[end])) ++end;
+  stand.cloth = std::string(cell.substr(begin, end - begin));
+  return stand;
+}
+
 }  // namespace
 
 VelaStoryState::VelaStoryState() {
@@ -200,8 +224,8 @@ void VelaStoryState::FormStands(const ScenarioFile& file, int row, IGCDBNode* pa
     IGCDBNode* node = page->GetNode(VelaFormat("plane/stand/%d", slot));
     std::string name_cell = ReplaceTextMacros(file.Cell(kColStandName0 + slot, row));
     if (name_cell.empty()) continue;
-    std::vector<std::string> fields = SplitFields(name_cell, ',', 2);
-    const std::string& id = fields[0];
+    const StandCell stand = SplitStandCell(name_cell);
+    const std::string& id = stand.id;
     if (id.empty()) continue;  // no character: the slot stays empty
     WriteString(node, "name", id);
     std::string face = ReplaceTextMacros(file.Cell(kColStandFace0 + slot, row));
@@ -215,7 +239,7 @@ void VelaStoryState::FormStands(const ScenarioFile& file, int row, IGCDBNode* pa
       WriteLong(node, "face", VelaAtolSaturated(face));
     }
     std::string cloth_path = "cloth_info/" + id;
-    if (fields.size() > 1) WriteString(page, cloth_path, fields[1]);
+    if (!stand.cloth.empty()) WriteString(page, cloth_path, stand.cloth);
     std::string cloth = ReadString(page, cloth_path);
     WriteString(node, "cloth", cloth.empty() ? "default" : cloth);
   }
@@ -255,14 +279,34 @@ void VelaStoryState::FormMusic(const ScenarioFile& file, int row, IGCDBNode* pag
   WriteLong(page, "music/from", parts.size() > 2 ? VelaAtolSaturated(parts[2]) : 0);
 }
 
+// ---- macro arguments -------------------------------------------------------------
+
+VelaMacroArgs VelaStoryState::MacroArgs() const {
+  VelaMacroArgs args;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (IGCDBDataString* arg = FindString(local_.get(), VelaFormat("define/arg%zu", i + 1))) args[i] = arg->Get();
+  return args;
+}
+
+void VelaStoryState::SetMacroArgs(const VelaMacroArgs& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string path = VelaFormat("define/arg%zu", i + 1);
+    if (args[i])
+      WriteString(local_.get(), path, *args[i]);
+    else
+      local_->RemoveData(path);
+  }
+}
+
 // ---- read marks ---------------------------------------------------------------
 
-bool VelaStoryState::TakeReadMark(const std::string& label_key, int line) {
-  std::string path = "labels/" + label_key;
-  int32_t stored = ReadLong(global_.get(), path);
-  if (stored != 0 && stored >= line) return true;
-  WriteLong(global_.get(), path, line);
-  return false;
+bool VelaStoryState::IsLineRead(const std::string& label_key, int line) const {
+  int32_t stored = ReadLong(global_.get(), "labels/" + label_key);
+  return stored != 0 && stored >= line;
+}
+
+void VelaStoryState::MarkLineRead(const std::string& label_key, int line) {
+  if (!IsLineRead(label_key, line)) WriteLong(global_.get(), "labels/" + label_key, line);
 }
 
 bool VelaStoryState::HasReadMark(const std::string& label_key) const {

@@ -4,8 +4,10 @@
 // read marks and the bookkeeping of continual effects.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,10 @@ struct VelaPagePosition {
   int stack_level = 0;
   int exec_count = 0;
 };
+
+// The macro arguments "define/arg1" ... "define/arg9" of the local CDB; an
+// empty slot for an argument that is not set.
+using VelaMacroArgs = std::array<std::optional<std::string>, 9>;
 
 // Where a continual effect's scope is checked from (the current frame).
 struct VelaEffectScope {
@@ -96,10 +102,16 @@ class VelaStoryState {
   // Replaces every "<!name>" of text (local define/, then table define/).
   std::string ReplaceTextMacros(std::string_view text) const;
 
+  // ---- macro arguments --------------------------------------------------------------
+  VelaMacroArgs MacroArgs() const;
+  void SetMacroArgs(const VelaMacroArgs& args);
+
   // ---- read marks ------------------------------------------------------------------
-  // True when the line was reached before in the label; otherwise the line
-  // is stored as the highest line reached.
-  bool TakeReadMark(const std::string& label_key, int line);
+  // The global CDB keeps per label the highest line read ("labels/%s").
+  // The line counts as read in the label (nothing is stored).
+  bool IsLineRead(const std::string& label_key, int line) const;
+  // Stores the line as read when it is above the highest line stored.
+  void MarkLineRead(const std::string& label_key, int line);
   bool HasReadMark(const std::string& label_key) const;
 
   // ---- snapshot ------------------------------------------------------------------
