@@ -6,6 +6,7 @@
 #include "base/string_format.h"
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
+#include "scenario/engine/load_notes.h"
 #include "scenario/engine/resource_opener.h"
 
 namespace {
@@ -66,9 +67,18 @@ std::shared_ptr<ScenarioFile> VelaLoadedScript::File(int number) const {
 }
 
 VelaResult VelaLoadedScript::AppendFile(IGStream* stream, std::string_view name) {
+  return AppendFileFrom(stream, name, name);
+}
+
+// source names the file in messages ("scenario/main.csv" for a project
+// entry main).
+VelaResult VelaLoadedScript::AppendFileFrom(IGStream* stream, std::string_view name, std::string_view source) {
   ref_ptr<VelaCsvRead> table(new VelaCsvRead());
   if (!table->ReadStream(stream)) {
-    LoadError("VelaScenario::AppendFile　ストリームが異常です");
+    if (table->LastFailure() == VelaCsvRead::Failure::kLfOnly)
+      LoadError(VelaLfOnlyMessage(source));
+    else
+      LoadError("VelaScenario::AppendFile　ストリームが異常です");
     return E_FAIL;
   }
   auto file = std::make_shared<ScenarioFile>();
@@ -164,19 +174,41 @@ void VelaLoadedScript::Clear() {
 
 VelaResult VelaLoadedScript::LoadFileList(IGCDBNode* tables, bool macro_only) {
   Clear();
-  IGCDBData* data = tables ? tables->FindData(macro_only ? "project/macrofiles" : "project/files") : nullptr;
-  if (!data || data->GetType() != kCDBTypeStringArray) return S_OK;
-  auto* list = static_cast<IGCDBDataStringArray*>(data);
+  notes_.clear();
+  const char* list_path = macro_only ? "project/macrofiles" : "project/files";
+  IGCDBData* data = tables ? tables->FindData(list_path) : nullptr;
   // Copy the names first: loading may not touch the table, but the array
   // is borrowed.
   std::vector<std::string> names;
-  for (int i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetAt(i));
+  if (data && data->GetType() == kCDBTypeStringArray) {
+    auto* list = static_cast<IGCDBDataStringArray*>(data);
+    for (int i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetAt(i));
+  }
+  if (names.empty()) notes_.push_back(VelaFormat("_project の %s に読み込むファイルがありません", list_path));
   for (const std::string& entry : names) {
-    ref_ptr<IGStream> stream = OpenResource("scenario/" + entry + ".csv");
-    if (!stream) stream = OpenResource("scenario/" + entry + ".bcs");
-    if (!stream) continue;
-    VelaResult result = AppendFile(stream.get(), entry);
-    if (Failed(result)) return result;
+    const std::string base = "scenario/" + entry;
+    std::string source = base + ".csv";
+    ref_ptr<IGStream> stream = OpenResource(source);
+    if (!stream) {
+      source = base + ".bcs";
+      stream = OpenResource(source);
+    }
+    if (!stream) {
+      notes_.push_back(VelaNotFoundNote(base));  // skipped, as a missing file is
+      continue;
+    }
+    VelaResult result = AppendFileFrom(stream.get(), entry, source);
+    if (Failed(result)) {
+      notes_.push_back(VelaFailedNote(source));
+      return result;
+    }
   }
   return S_OK;
+}
+
+bool VelaLoadedScript::HasRows() const {
+  for (const auto& [number, file] : files_)
+    for (int row = 1; row < file->RowCount(); ++row)
+      if (!file->IsLineEmpty(row)) return true;
+  return false;
 }

@@ -16,6 +16,7 @@ VelaScenario::~VelaScenario() = default;
 
 VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   ClearFiles();
+  script_.ClearLoadNotes();
   script_.ResetFileCounter();
   interpreter_.Reset();
   state_.SetSystem(system_cdb);
@@ -77,6 +78,12 @@ VelaResult VelaScenario::RemoveFile(std::string_view name) { return script_.Remo
 VelaResult VelaScenario::LoadFileList(bool macro_only) { return script_.LoadFileList(state_.Table(), macro_only); }
 
 void VelaScenario::ClearFiles() { script_.Clear(); }
+
+std::vector<std::string> VelaScenario::LoadNotes() const {
+  std::vector<std::string> notes = state_.TableNotes();
+  notes.insert(notes.end(), script_.LoadNotes().begin(), script_.LoadNotes().end());
+  return notes;
+}
 
 // ---- running ----------------------------------------------------------------
 

@@ -55,6 +55,11 @@ class VelaScenario : public VelaTracked<IUnknown> {
   const LabelEntry* FindLabel(std::string_view key) const { return script_.FindLabel(key); }
   int FileCount() const { return script_.FileCount(); }
   const ScenarioFile* FindFile(int number) const { return script_.FindFile(number); }
+  // What the last Initialize could not load, with the places it searched:
+  // missing tables and files, files that failed. None of these is an error
+  // by itself (a game may lack a table); they explain a load that failed or
+  // brought no story.
+  std::vector<std::string> LoadNotes() const;
 
   // ---- definition tables ----------------------------------------------------
   virtual VelaResult LoadTables();

@@ -61,7 +61,8 @@ void VelaStoryState::SetSystem(IGCDBNode* system) { system_ = system ? ref_ptr<I
 
 VelaResult VelaStoryState::LoadTables() {
   table_ = NewTree();
-  return VelaLoadTables(table_.get());
+  table_notes_.clear();
+  return VelaLoadTables(table_.get(), &table_notes_);
 }
 
 void VelaStoryState::Clear() {

@@ -14,6 +14,7 @@
 
 #include "framework/component/buffer.h"
 #include "framework/component/ref_ptr.h"
+#include "scenario/engine/load_notes.h"
 #include "scenario/engine/page_history.h"
 #include "scenario/engine/scenario_file.h"
 #include "storage/cdb.h"
@@ -73,6 +74,8 @@ class VelaStoryState {
   void SetLocal(ref_ptr<IGCDBNode> local) { local_ = std::move(local); }
   // Rebuilds the table CDB from the definition tables.
   VelaResult LoadTables();
+  // What the last LoadTables could not load (see load_notes.h).
+  const VelaLoadNotes& TableNotes() const { return table_notes_; }
   // Drops every tree, the history and the snapshot (the engine's end).
   void Clear();
 
@@ -154,6 +157,7 @@ class VelaStoryState {
   ref_ptr<IGCDBNode> page_;
   ref_ptr<IGCDBNode> previous_page_;
 
+  VelaLoadNotes table_notes_;
   VelaSnapshot snapshot_;
   VelaPageHistory history_;
   ErrorReport report_;
