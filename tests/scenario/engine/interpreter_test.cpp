@@ -13,17 +13,11 @@ using vela_cdb::ReadString;
 
 class InterpreterTest : public StoryTest {};
 
-// Rows 1.. of a story whose first label is @start (row 1, line 1); the
-// command under test sits on row 2, line 2. The prefix shows the frame's
-// position when the error is found: after a move (a gosub's return label)
-// the new row, and while rows are only walked (menus, skipped blocks) the
-// line number of the last row executed.
-std::vector<std::string> Story(std::initializer_list<std::string> body) {
-  std::vector<std::string> rows = {Header(), Row("1", "@start")};
-  rows.insert(rows.end(), body.begin(), body.end());
-  return rows;
-}
-
+// In the stories of the error cases the command under test sits on row 2,
+// line 2. The prefix shows the frame's position when the error is found:
+// after a move (a gosub's return label) the new row, and while rows are
+// only walked (menus, skipped blocks) the line number of the last row
+// executed.
 struct ErrorCase {
   const char* what;
   std::vector<std::string> rows;
@@ -254,6 +248,58 @@ TEST_F(InterpreterTest, ReplayMenusLeaveOutUnreadItems) {
   EXPECT_EQ(performer_->menus[0]->FindNode("menu_item/1"), nullptr);
   EXPECT_EQ(ReadLong(performer_->menus[0].get(), "menu_item/2/jumpflag"), 1);
   EXPECT_EQ(ReadLong(engine_->GetGlobalCDB(), "flags/%memory%", -1), 0);
+}
+
+// Menus of a scene that the gallery replays: "mem_only" is shown only in
+// the replay, where the choice is kept (pre_select) instead of followed;
+// "mem_no" is shown only in the story, and the replay follows the kept
+// choice without showing it.
+TEST_F(InterpreterTest, ReplayMenusKeepAndFollowTheChoice) {
+  ASSERT_EQ(Load({{"main",
+                   {Header(), Row("1", "@scene"), Row("2", "$menu_begin Q1, mem_only"), Row("↓", "$menu_item 1, A, a"),
+                    Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_end"), Row("3", "$menu_begin Q2, MEM_NO"),
+                    Row("↓", "$menu_item 1, A, a"), Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_item 3, C, "),
+                    Row("↓", "$menu_end"), Row("", ""), Row("10", "@a"), Row("11", "", "went a"), Row("", ""),
+                    Row("20", "@b"), Row("21", "", "went b")}}}),
+            S_OK);
+  // The story: only the second menu shows, and its choice is followed.
+  performer_->choices = {2};
+  ASSERT_EQ(engine_->NewGame("scene"), S_OK);
+  engine_->Play(performer_.get());
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  EXPECT_EQ(ReadString(performer_->menus[0].get(), "menu_info/title"), "Q2");
+  EXPECT_EQ(performer_->pages.back(), "went b");
+
+  // The replay: only the first menu shows; its choice is kept and the
+  // second menu follows it.
+  performer_->menus.clear();
+  performer_->pages.clear();
+  performer_->choices = {1};
+  engine_->PlayMemory(performer_.get(), "scene", true);
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  EXPECT_EQ(ReadString(performer_->menus[0].get(), "menu_info/title"), "Q1");
+  EXPECT_EQ(ReadLong(engine_->GetLocalCDB(), "system/menu/memory/pre_select"), 1);
+  EXPECT_EQ(performer_->pages.back(), "went a");
+
+  // A kept choice whose item has no label is reported.
+  vela_cdb::WriteLong(engine_->GetLocalCDB(), "system/menu/memory/pre_select", 3);
+  performer_->choices = {3};
+  engine_->PlayMemory(performer_.get(), "scene", true);
+  EXPECT_TRUE(HasMessage("[main(10):3] $menu_end(MEM_NO):選択IDに対応するラベルが異常です(ID=3)")) << AllMessages();
+}
+
+TEST_F(InterpreterTest, AMenuWhoseItemsAreAllHiddenStillShows) {
+  PlayStory(Story({Row("2", "", "before"), Row("3", "$menu_begin"), Row("↓", "$menu_item 1, A, a, 0"),
+                   Row("↓", "$menu_item 2, B, a, zero"), Row("↓", "$menu_end"), Row("", ""), Row("10", "@a"),
+                   Row("11", "", "went a")}),
+            {CsvRow({"zero", "", "0"})});
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  IGCDBNode* menu = performer_->menus[0].get();
+  EXPECT_EQ(ReadLong(menu, "menu_item/1/show", -1), 0);
+  EXPECT_EQ(ReadLong(menu, "menu_item/2/show", -1), 0);
+  auto* order = static_cast<IGCDBDataLongArray*>(menu->FindData("menu_info/order"));
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->GetCount(), 2);
 }
 
 TEST_F(InterpreterTest, ComputedJump) {

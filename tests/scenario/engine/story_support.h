@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ inline std::string Row(std::string_view line, std::string_view seq, std::string_
   return CsvRow({line, seq, text});
 }
 inline std::string Header() { return CsvRow({"%line%", "%seq%", "%text%"}); }
+
+// The rows of a story: the header, its first label @start (row 1, line 1),
+// then the body (from row 2).
+inline std::vector<std::string> Story(std::initializer_list<std::string> body) {
+  std::vector<std::string> rows = {Header(), Row("1", "@start")};
+  rows.insert(rows.end(), body.begin(), body.end());
+  return rows;
+}
 
 class StoryTest : public GameFolderTest {
  protected:
