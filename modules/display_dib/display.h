@@ -13,7 +13,19 @@ struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
-class VelaDisplay final : public VelaTracked<IGDisplay> {
+// What tests and measurements ask of the display beyond IGDisplay: how
+// often it presented the window, and a replacement for its switch between
+// full screen and window (which answers whether the switch was made).
+class IGDisplayInspection {
+ public:
+  virtual int64_t PresentCount() const = 0;
+  virtual void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) = 0;
+
+ protected:
+  ~IGDisplayInspection() = default;
+};
+
+class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspection {
  public:
   ~VelaDisplay() override;
 
@@ -28,11 +40,8 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   IGFrameRenderer* GetRenderer() override;
   IGTransition* GetTransition() override { return nullptr; }
 
-  // How many times the window was presented (tests and measurements).
-  int64_t PresentCount() const { return presents_; }
-  // Replaces the switch of the window between full screen and windowed
-  // (tests); it answers whether the switch was made.
-  void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) {
+  int64_t PresentCount() const override { return presents_; }
+  void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
     fullscreen_switch_ = std::move(switch_fullscreen);
   }
 

@@ -31,6 +31,9 @@ class DisplayModule : public ::testing::Test {
     display = nullptr;
   }
 
+  // The display module's own operations for tests.
+  IGDisplayInspection* Inspection() { return dynamic_cast<IGDisplayInspection*>(display.get()); }
+
   VelaInterfaceMngScope manager{VelaRegisterProgramClasses};
   ref_ptr<IGDisplay> display;
 };
@@ -74,7 +77,8 @@ TEST_F(DisplayModule, ModeChangesAreRecorded) {
 // application reads it back and writes it to config.cfg.
 TEST_F(DisplayModule, AFailedFullScreenSwitchKeepsTheMode) {
   ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
-  static_cast<VelaDisplay*>(display.get())->SetFullscreenSwitch([](bool) { return false; });
+  ASSERT_NE(Inspection(), nullptr);
+  Inspection()->SetFullscreenSwitch([](bool) { return false; });
   EXPECT_EQ(display->ChangeMode(800, 600, 16, true), E_FAIL);
   int32_t depth = 0;
   bool fullscreen = true;
@@ -89,7 +93,8 @@ TEST_F(DisplayModule, PresentsOnlyAfterAChangeAnExposeOrAModeChange) {
   platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
   if (!window) GTEST_SKIP() << "no video driver";
   ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
-  auto* shown = static_cast<VelaDisplay*>(display.get());
+  IGDisplayInspection* shown = Inspection();
+  ASSERT_NE(shown, nullptr);
   platform::Message message;
   while (platform::PeekMessage(&message)) {
   }
