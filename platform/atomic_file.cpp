@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/folder_listing.h"
+
 namespace platform {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
@@ -28,7 +30,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   // mkstemp makes the file private; give it the usual permissions.
   ok = ok && fchmod(fd, 0644) == 0;
   ok = close(fd) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) {
+    ForgetListingOfFileFolder(path);
+    return true;
+  }
   unlink(temp.c_str());
   return false;
 }

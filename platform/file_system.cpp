@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,11 @@ std::vector<std::string> ListFolder(const std::string& path) {
     if (name != "." && name != "..") names.push_back(std::move(name));
   }
   return names;
+}
+
+std::string CurrentFolder() {
+  std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
+  return path ? std::string(path.get()) : std::string(".");
 }
 
 bool ChangeFolder(const std::string& path, std::string* error) {

@@ -15,6 +15,9 @@ PathKind GetPathKind(const std::string& path);
 // empty when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& path);
 
+// The process's current folder, absolute; "." when it cannot be told.
+std::string CurrentFolder();
+
 // Makes the folder the process's current one; false with *error set on failure.
 bool ChangeFolder(const std::string& path, std::string* error);
 

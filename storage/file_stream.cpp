@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/folder_listing.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -29,9 +30,13 @@ VelaFileStream::~VelaFileStream() { Close(); }
 bool VelaFileStream::Open(const char* path, const char* mode) {
   Close();
   if (!path || !*path || !mode) return false;
-  file_ = std::fopen(VelaDiskPath(path).c_str(), mode);
+  const std::string disk_path = VelaDiskPath(path);
+  file_ = std::fopen(disk_path.c_str(), mode);
   if (!file_) return false;
   path_ = path;
+  // A file opened for writing may be new: the folder's kept listing is stale.
+  if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos)
+    platform::ForgetListingOfFileFolder(disk_path);
   return true;
 }
 

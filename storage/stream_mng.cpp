@@ -3,10 +3,10 @@
 #include <memory>
 #include <utility>
 
-#include "base/ascii.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
 #include "platform/file_system.h"
+#include "platform/folder_listing.h"
 #include "platform/text_codec.h"
 #include "storage/file_stream.h"
 #include "storage/logical_path.h"
@@ -17,17 +17,6 @@ using DiskKind = platform::PathKind;
 
 DiskKind StatKind(const std::string& path) { return platform::GetPathKind(VelaDiskPath(path)); }
 
-// The disk name of the folder's entry that matches the wanted name but for
-// the case of ASCII letters; the first in byte order when several do; "" for
-// none.
-std::string FindIgnoringCase(const std::string& folder, const std::string& wanted) {
-  std::string best;
-  for (const std::string& name : platform::ListFolder(folder)) {
-    if (vela_ascii::EqualsNoCase(name, wanted) && (best.empty() || name < best)) best = name;
-  }
-  return best;
-}
-
 // What the last component of the path (from component_start) is on disk.
 // Names written on a system that ignores case often differ from the files in
 // case only: when the exact name is missing, a name differing only in the
@@ -37,8 +26,8 @@ DiskKind ProbeComponent(std::string* path, size_t component_start) {
   DiskKind kind = StatKind(*path);
   if (kind != DiskKind::kMissing) return kind;
   std::string folder = path->substr(0, component_start);
-  std::string found = FindIgnoringCase(folder.empty() ? std::string(".") : VelaDiskPath(folder),
-                                       VelaDiskPath(path->substr(component_start)));
+  std::string found = platform::FindEntryIgnoringCase(folder.empty() ? std::string(".") : VelaDiskPath(folder),
+                                                      VelaDiskPath(path->substr(component_start)));
   if (found.empty()) return DiskKind::kMissing;
   path->replace(component_start, std::string::npos, platform::Utf8ToCp932(found));
   return StatKind(*path);

@@ -64,6 +64,10 @@ void VelaStoreFolderValues(IGCDBNode* system, const VelaArchiveSettings& setting
   };
   for (const auto& [key, value] : places)
     if (IGCDBDataString* text = system->GetString(key)) text->Set(*value);
+  // Without a pic place "parts" stays unmapped, as VelaApplyArchiveSettings
+  // leaves it: "/parts/" would be the root of the disk, and the game's own
+  // parts folder would never be reached.
+  if (settings.pic.empty()) return;
   if (IGCDBDataString* parts = system->GetString("folder/parts")) parts->Set(settings.pic + "/parts/");
 }
 

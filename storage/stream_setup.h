@@ -40,8 +40,9 @@ VelaResult VelaApplyArchiveSettings(IGStreamMng* manager, const VelaArchiveSetti
 
 // Stores the places in the system CDB as the string values folder/scenario,
 // folder/pic, folder/se, folder/voice, folder/music and folder/parts (pic
-// followed by "/parts/"), which the scenario engine maps as logical folders
-// when it starts.
+// followed by "/parts/"; not stored when pic is empty), which the scenario
+// engine maps as logical folders when it starts. An empty place maps
+// nothing: the game's own folder of that name is used.
 void VelaStoreFolderValues(IGCDBNode* system, const VelaArchiveSettings& settings);
 
 // Add-on archives: for each item X of the comma-separated list (spaces

@@ -442,8 +442,14 @@ void StepCurrent() {
 }
 
 void WaitMs(int32_t ms) {
-  VelaTimeCounter timer;
   IGApp* app = CurrentApp();
   if (!app) return;
+  if (!VelaIfSingleton<IGCounter>::Get(vela_id::kCounter)) {
+    // No frame counter, so no game time would ever pass: wait on the clock.
+    const uint32_t start = platform::NowMs();
+    while (static_cast<int32_t>(platform::NowMs() - start) < ms) app->Step();
+    return;
+  }
+  VelaTimeCounter timer;
   while (timer.Get() < ms) app->Step();
 }

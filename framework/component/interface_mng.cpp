@@ -61,13 +61,19 @@ VelaResult VelaInterfaceMngClass::LoadModule(const char* path) {
   if (!init) return E_VELA_MODULE;
   std::vector<VelaGUID> known;
   for (const auto& entry : factories_) known.push_back(entry.first);
+  auto singletons_before = singletons_;
   VelaResult result = init(this);
   if (Failed(result)) {
-    // The library is unloaded again: factories it registered before failing
-    // would point into unloaded code.
+    // The library is unloaded again (when `module` goes, after this):
+    // factories and singletons it registered before failing would point
+    // into unloaded code. The singleton table is put back as it was, which
+    // also brings back the entries the module replaced.
     std::erase_if(factories_, [&known](const auto& entry) {
       return std::find(known.begin(), known.end(), entry.first) == known.end();
     });
+    auto registered = std::move(singletons_);
+    singletons_ = std::move(singletons_before);
+    registered.clear();  // the module's objects are released while its code is loaded
     return result;
   }
   modules_.push_back(module);

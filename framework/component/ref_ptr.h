@@ -175,8 +175,12 @@ class ref_ptr {
     if (holder->total == 0) delete holder;
   }
 
+  // An object created into the holder after the reference was attached
+  // (the holder's slot passed to CreateInstance) is taken from the holder
+  // at the first look and cached.
   T* get() const {
     if (!holder_ || holder_->GetHeld() == nullptr) return nullptr;
+    if (!ptr_ && holder_->total > 0) ptr_ = HeldObject(holder_);
     return ptr_;
   }
   T* operator->() const { return get(); }
@@ -232,7 +236,12 @@ class ref_ptr {
     other.weak_ = false;
   }
 
-  T* ptr_ = nullptr;
+  // The holder's object as a T. A component holder keeps the IUnknown its
+  // slot received; every interface derives from IUnknown alone, so that is
+  // the address of the interface too. (T may be incomplete here.)
+  static T* HeldObject(ref_object_base* holder) { return static_cast<T*>(holder->GetHeld()); }
+
+  mutable T* ptr_ = nullptr;
   ref_object_base* holder_ = nullptr;
   bool weak_ = false;
 };

@@ -188,6 +188,13 @@ void VelaJobBase::ApplyRemovals() {
 
 void VelaJobBase::DetachChild(IGJob* child, int32_t edit) {
   JobHold keep(child);
+  // A child moved to a parent outside the tree, which then joined the tree
+  // and applied its edits before ours: it was attached there already. It is
+  // detached from here as any child that leaves, then attached again, so
+  // that either order of the two parents' edits leaves it in the tree.
+  IGJob* new_parent = child->GetParent();
+  const bool moved_into_tree =
+      root_ && edit == kEditRemove && new_parent && new_parent != owner_ && new_parent->GetRoot() == root_;
   if (IGRootJob* root = root_) {
     if (edit == kEditRemoveForReAdd) {
       WalkPostOrder(child, [](IGJob* job) {
@@ -208,6 +215,13 @@ void VelaJobBase::DetachChild(IGJob* child, int32_t edit) {
   // A child already handed to another parent keeps that link.
   if (child->GetParent() == owner_) child->SetParent(nullptr, 0);
   EraseChild(it);
+  if (moved_into_tree) {
+    IGRootJob* root = root_;
+    WalkPreOrder(child, [root](IGJob* job) {
+      job->SetRoot(root);
+      job->OnAttached();
+    });
+  }
   child->Release();  // the entry's reference
 }
 

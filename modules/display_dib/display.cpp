@@ -85,16 +85,21 @@ void VelaDisplay::Shutdown() { CloseScreen(); }
 VelaResult VelaDisplay::ChangeMode(int32_t width, int32_t height, int32_t depth, bool fullscreen) {
   (void)width;
   (void)height;
+  // The mode is recorded only once it is applied: the application reads it
+  // back and writes it to config.cfg.
+  if (fullscreen != fullscreen_ && !SwitchFullscreen(fullscreen)) return E_FAIL;
   depth_ = depth;
-  if (window_ && fullscreen != fullscreen_) {
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-      ShowSystemError("VelaDisplay::ChangeMode %s", SDL_GetError());
-      return E_FAIL;
-    }
-  }
   fullscreen_ = fullscreen;
   whole_screen_due_ = true;
   return S_OK;
+}
+
+bool VelaDisplay::SwitchFullscreen(bool fullscreen) {
+  if (fullscreen_switch_) return fullscreen_switch_(fullscreen);
+  if (!window_) return true;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+  ShowSystemError("VelaDisplay::ChangeMode %s", SDL_GetError());
+  return false;
 }
 
 void VelaDisplay::GetMode(int32_t* width, int32_t* height, int32_t* depth, bool* fullscreen) {

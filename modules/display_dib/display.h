@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
@@ -12,7 +13,19 @@ struct SDL_Texture;
 struct SDL_Window;
 union SDL_Event;
 
-class VelaDisplay final : public VelaTracked<IGDisplay> {
+// What tests and measurements ask of the display beyond IGDisplay: how
+// often it presented the window, and a replacement for its switch between
+// full screen and window (which answers whether the switch was made).
+class IGDisplayInspection {
+ public:
+  virtual int64_t PresentCount() const = 0;
+  virtual void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) = 0;
+
+ protected:
+  ~IGDisplayInspection() = default;
+};
+
+class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspection {
  public:
   ~VelaDisplay() override;
 
@@ -29,11 +42,14 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   VelaPoint WindowToGame(const VelaPoint& window_point) override;
   VelaPoint GameToWindow(const VelaPoint& game_point) override;
 
-  // How many times the window was presented (tests and measurements).
-  int64_t PresentCount() const { return presents_; }
+  int64_t PresentCount() const override { return presents_; }
+  void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
+    fullscreen_switch_ = std::move(switch_fullscreen);
+  }
 
  private:
   bool OpenScreen();
+  bool SwitchFullscreen(bool fullscreen);
   void CloseScreen();
   void Present();
   // Where the game screen sits in the window (window coordinates).
@@ -51,4 +67,5 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   VelaRect screen_rect_{0, 0, 800, 600};
   std::atomic<bool> whole_screen_due_{true};  // the window must be shown again in full
   int64_t presents_ = 0;
+  std::function<bool(bool)> fullscreen_switch_;
 };

@@ -202,9 +202,20 @@ bool VelaCsvRead::ParseCsv(const char* text) {
 }
 
 bool VelaCsvRead::ReadBytes(std::string_view bytes) {
+  failure_ = Failure::kNone;
   if (ParseCompiled(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) return true;
+  if (bytes.find('\r') == std::string_view::npos && bytes.find('\n') != std::string_view::npos) {
+    failure_ = Failure::kLfOnly;
+    return false;
+  }
   std::string text(bytes);  // adds the terminating NUL the parser stops at
-  return ParseCsv(text.c_str());
+  if (ParseCsv(text.c_str())) return true;
+  failure_ = Failure::kMalformed;
+  return false;
+}
+
+std::string VelaLfOnlyMessage(std::string_view file) {
+  return VelaFormat("%s は改行コードが LF だけです。CRLF で保存し直してください", std::string(file).c_str());
 }
 
 const VelaCsvRead::Cell* VelaCsvRead::FindCell(int column, int row) const {
@@ -273,6 +284,7 @@ int VelaCsvRead::GetInt(int column, int row) const {
 
 bool VelaCsvRead::ReadStream(IGStream* stream) {
   Clear();
+  failure_ = Failure::kMalformed;
   if (!stream) return false;
   stream->Seek(0);
   uint32_t size = stream->GetSize();
@@ -283,7 +295,11 @@ bool VelaCsvRead::ReadStream(IGStream* stream) {
 
 bool VelaCsvRead::ReadFile(std::string_view name) {
   ref_ptr<IGStream> stream = OpenResource(name);
-  if (!stream) return false;
+  if (!stream) {
+    Clear();
+    failure_ = Failure::kNotFound;
+    return false;
+  }
   return ReadStream(stream.get());
 }
 

@@ -26,12 +26,25 @@ class VelaCsvRead {
     uint32_t first = 0;
   };
 
+  // Why the last read gave no table.
+  enum class Failure : uint8_t {
+    kNone,
+    kNotFound,   // the name could not be opened (ReadFile)
+    kMalformed,  // neither a compiled table nor CSV text (an unclosed quote)
+    kLfOnly,     // CSV text with line feeds but no carriage return at all
+  };
+
   // Reads the whole stream and parses it: compiled form first, then CSV.
+  // CSV text whose lines end with a line feed alone would read as one row
+  // (only a carriage return ends a row), so text that holds line feeds but
+  // no carriage return is refused (kLfOnly).
   bool ReadStream(IGStream* stream);
   // Opens the logical name through the resource opener and reads it.
   bool ReadFile(std::string_view name);
   // Parses bytes held in memory the same way as ReadStream.
   bool ReadBytes(std::string_view bytes);
+
+  Failure LastFailure() const { return failure_; }
 
   // Writes the compiled form; false when the stream took fewer bytes.
   bool WriteCompiled(IGStream* stream) const;
@@ -57,10 +70,14 @@ class VelaCsvRead {
   void Clear();
 
   int max_columns_ = 0;
+  Failure failure_ = Failure::kNone;
   std::vector<Row> rows_;
   std::vector<Cell> cells_;
   std::vector<char> strings_;
 };
+
+// The message for a file refused with Failure::kLfOnly, naming the file.
+std::string VelaLfOnlyMessage(std::string_view file);
 
 // Integer reading of a text as atol does, but saturated to the int range.
 int32_t VelaAtolSaturated(std::string_view text);

@@ -1,46 +1,40 @@
-// The engine's life cycle, requests, history and continual-effect bookkeeping.
+// The engine's life cycle, and its operations handed to its parts.
 #include "scenario/engine/scenario.h"
 
-#include <cstdlib>
-
-#include "base/string_format.h"
 #include "scenario/engine/cdb_access.h"
-#include "scenario/engine/table_loader.h"
 #include "storage/stream_mng.h"
 
 using namespace vela_cdb;
 
-VelaScenario::VelaScenario() : random_([] { return std::rand(); }) {
-  table_ = NewTree();
-  global_ = NewTree();
-  local_defaults_ = NewTree();
-  local_ = NewTree();
-  ResetPages();
+VelaScenario::VelaScenario() : interpreter_(*this, script_, state_, requests_) {
+  state_.SetScriptErrorReport([this](std::string_view text) { interpreter_.ReportScriptError(text); });
 }
 
 VelaScenario::~VelaScenario() = default;
 
+// ---- life cycle -------------------------------------------------------------
+
 VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   ClearFiles();
-  file_counter_ = 0;
-  exec_count_ = 0;
-  frames_.clear();
-  system_ = system_cdb ? ref_ptr<IGCDBNode>(system_cdb) : NewTree();
+  script_.ClearLoadNotes();
+  script_.ResetFileCounter();
+  interpreter_.Reset();
+  state_.SetSystem(system_cdb);
   RegisterFolderAliases();
-  WriteLong(system_.get(), "avg/skip_to_menu/enable", 1);
-  WriteLong(system_.get(), "avg/auto_play/enable", 1);
+  WriteLong(state_.System(), "avg/skip_to_menu/enable", 1);
+  WriteLong(state_.System(), "avg/auto_play/enable", 1);
   VelaResult result = LoadTables();
   if (Failed(result)) return result;
   SetHistoryLimits(200, 10);
   ResetPages();
   SetupGlobalState();
-  DeclareLocalVariables();
+  state_.DeclareLocalVariables();
   if (load_scenario) return LoadFileList(false);
   return S_OK;
 }
 
 void VelaScenario::RegisterFolderAliases() {
-  IGCDBNode* folders = system_->FindNode("folder");
+  IGCDBNode* folders = state_.System()->FindNode("folder");
   IGStreamMng* streams = VelaGetStreamMng();
   if (!folders || !streams) return;
   VelaCDBDataEnum* values = folders->BeginData();
@@ -53,144 +47,139 @@ void VelaScenario::RegisterFolderAliases() {
   folders->EndData(values);
 }
 
+void VelaScenario::SetupGlobalState() {
+  state_.CreateGlobal();
+  LoadGlobal();
+  state_.DeclareGlobalVariables();
+}
+
 void VelaScenario::Terminate() {
   SaveGlobal();
   ClearFiles();
-  frames_.clear();
-  table_ = NewTree();
-  global_ = NewTree();
-  local_defaults_ = NewTree();
-  local_ = NewTree();
-  ResetPages();
-  history_.Clear();
-  snapshot_ = VelaSnapshot();
+  interpreter_.ClearStack();
+  state_.Clear();
 }
 
-VelaResult VelaScenario::LoadTables() {
-  table_ = NewTree();
-  return VelaLoadTables(table_.get());
-}
+VelaResult VelaScenario::LoadTables() { return state_.LoadTables(); }
 
 // The global save data belongs to the save-data module; until it is
 // plugged in, the global state lives for the process only.
 VelaResult VelaScenario::SaveGlobal() { return S_OK; }
 VelaResult VelaScenario::LoadGlobal() { return S_OK; }
 
+// ---- scenario files ---------------------------------------------------------
+
+VelaResult VelaScenario::AppendFile(IGStream* stream, std::string_view name) {
+  return script_.AppendFile(stream, name);
+}
+
+VelaResult VelaScenario::RemoveFile(std::string_view name) { return script_.RemoveFile(name); }
+
+VelaResult VelaScenario::LoadFileList(bool macro_only) { return script_.LoadFileList(state_.Table(), macro_only); }
+
+void VelaScenario::ClearFiles() { script_.Clear(); }
+
+std::vector<std::string> VelaScenario::LoadNotes() const {
+  std::vector<std::string> notes = state_.TableNotes();
+  notes.insert(notes.end(), script_.LoadNotes().begin(), script_.LoadNotes().end());
+  return notes;
+}
+
+// ---- running ----------------------------------------------------------------
+
+int VelaScenario::Play(IGPerformer* performer) { return interpreter_.Play(performer); }
+
+VelaResult VelaScenario::NewGame(std::string_view label) {
+  ResetPages();
+  state_.SetLocal(NewTree());
+  ResetLocalVariables();
+  ClearPageHistory();
+  interpreter_.ClearStack();
+  state_.ResetSnapshot();
+  WriteLong(state_.Global(), "flags/%memory%", 0);
+  if (label.empty()) return S_OK;
+  return Go(label);
+}
+
+VelaResult VelaScenario::Go(std::string_view label) { return interpreter_.Go(label); }
+
+VelaResult VelaScenario::Gosub(std::string_view target, std::string_view return_label) {
+  return interpreter_.Gosub(target, return_label);
+}
+
+void VelaScenario::Return() { interpreter_.Return(); }
+
+void VelaScenario::Exit(std::string_view code) { interpreter_.Exit(code); }
+
+VelaResult VelaScenario::Jump(std::string_view label) { return interpreter_.Jump(label); }
+
+int VelaScenario::CallLabel(IGPerformer* performer, std::string_view label, const std::vector<std::string>& args) {
+  return interpreter_.CallLabel(performer, label, args);
+}
+
+int VelaScenario::PlayMemory(IGPerformer* performer, std::string_view label, bool mode) {
+  return interpreter_.PlayMemory(performer, label, mode);
+}
+
+// ---- variables ----------------------------------------------------------------
+
+void VelaScenario::ResetLocalVariables() { state_.ResetLocalVariables(); }
+
+void VelaScenario::DeclareVariable(std::string_view name, bool local, int32_t value, bool overwrite) {
+  state_.DeclareVariable(name, local, value, overwrite);
+}
+
+bool VelaScenario::VariableExists(std::string_view name) const { return state_.VariableExists(name); }
+
+int32_t VelaScenario::GetVariable(std::string_view name) { return interpreter_.GetVariable(name); }
+
+bool VelaScenario::SetVariable(std::string_view name, int32_t value) { return state_.SetVariable(name, value); }
+
+// ---- page state ---------------------------------------------------------------
+
+void VelaScenario::ResetPages() { state_.ResetPages(); }
+
+void VelaScenario::RotatePage() { state_.RotatePage(); }
+
+void VelaScenario::FormPage(IGCDBNode* source, IGCDBNode* page) { interpreter_.FormPage(source, page); }
+
+void VelaScenario::TakeSnapshot() { interpreter_.TakeSnapshot(); }
+
+VelaResult VelaScenario::RestorePosition(std::string_view label, int line) {
+  return interpreter_.RestorePosition(label, line);
+}
+
 // ---- history ----------------------------------------------------------------
 
 void VelaScenario::SetHistoryLimits(int max_pages, int max_snapshot_pages) {
-  history_.SetLimits(max_pages, max_snapshot_pages);
-  snapshot_.history.clear();
+  state_.SetHistoryLimits(max_pages, max_snapshot_pages);
 }
 
-void VelaScenario::ClearPageHistory() {
-  history_.Clear();
-  snapshot_.history.clear();
-}
+void VelaScenario::ClearPageHistory() { state_.ClearPageHistory(); }
 
-void VelaScenario::AddHistoryPage(IGCDBNode* page, bool ends_message) { history_.Add(page, ends_message); }
+void VelaScenario::AddHistoryPage(IGCDBNode* page, bool ends_message) { state_.AddHistoryPage(page, ends_message); }
 
 void VelaScenario::ShowHistory() {
-  ref_ptr<IGCDBNode> node = history_.BuildNode();
-  if (performer_) performer_->ShowHistory(node.get());
+  ref_ptr<IGCDBNode> node = state_.BuildHistoryNode();
+  if (IGPerformer* performer = GetPerformer()) performer->ShowHistory(node.get());
 }
 
 // ---- continual effects ------------------------------------------------------
 
-void VelaScenario::StartContinualEffect(std::string_view id, IGCDBNode* line) {
-  std::string path = "effect/continual/" + std::string(id);
-  StopContinualEffect(id);
-  page_->GetNode(path)->CopyFrom(line);
-}
+void VelaScenario::StartContinualEffect(std::string_view id, IGCDBNode* line) { state_.StartContinualEffect(id, line); }
 
-void VelaScenario::StopContinualEffect(std::string_view id) {
-  page_->RemoveNode("effect/continual/" + std::string(id));
-}
+void VelaScenario::StopContinualEffect(std::string_view id) { state_.StopContinualEffect(id); }
 
-void VelaScenario::ContinueEffect(std::string_view id) {
-  std::string path = "effect/continual/" + std::string(id);
-  if (page_->FindNode(path)) WriteLong(page_.get(), path + "/sys/continual", 1);
-}
+void VelaScenario::ContinueEffect(std::string_view id) { state_.ContinueEffect(id); }
 
-void VelaScenario::PruneContinualEffects() {
-  IGCDBNode* continual = page_ ? page_->FindNode("effect/continual") : nullptr;
-  if (!continual) return;
-  const int level = StackLevel();
-  const std::string major = frames_.empty() ? std::string() : frames_.back().label.major;
-  std::vector<ref_ptr<IGCDBNode>> effects;
-  VelaCDBChildEnum* cursor = continual->BeginChildren();
-  while (IGCDBNode* child = continual->NextChild(cursor)) effects.emplace_back(child);
-  continual->EndChildren(cursor);
-  for (const ref_ptr<IGCDBNode>& effect : effects) {
-    IGCDBNode* node = effect.get();
-    if (ReadLong(node, "sys/exec_count") != exec_count_) continue;
-    int effect_level = ReadLong(node, "sys/stack_level");
-    bool left = effect_level > level || (effect_level == level && ReadString(node, "sys/label") != major);
-    if (!left) continue;
-    if (ReadLong(node, "sys/continual") == 1) {
-      WriteLong(node, "sys/continual", 0);
-      WriteLong(node, "sys/stack_level", level);
-      WriteLong(node, "sys/exec_count", exec_count_);
-      WriteString(node, "sys/label", major);
-    } else {
-      continual->RemoveChild(node->GetName());
-    }
-  }
-}
-
-void VelaScenario::AgeContinualEffects() {
-  IGCDBNode* continual = page_->FindNode("effect/continual");
-  if (!continual) return;
-  VelaCDBChildEnum* cursor = continual->BeginChildren();
-  while (IGCDBNode* child = continual->NextChild(cursor)) {
-    IGCDBDataLong* lifetime = child->GetLong("sys/lifetime");
-    lifetime->Set(lifetime->Get() + 1);
-  }
-  continual->EndChildren(cursor);
-}
+void VelaScenario::PruneContinualEffects() { interpreter_.PruneContinualEffects(); }
 
 // ---- requests ---------------------------------------------------------------
 
-void VelaScenario::Request(std::string_view name, std::string_view parameter) {
-  if (!requests_enabled_ || IsRequestBlocked(name)) return;
-  pending_ = std::make_unique<PendingRequest>(PendingRequest{std::string(name), std::string(parameter)});
-}
+void VelaScenario::Request(std::string_view name, std::string_view parameter) { requests_.Request(name, parameter); }
 
-VelaResult VelaScenario::SetRequestBlocked(std::string_view name, bool blocked) {
-  auto it = handlers_.find(std::string(name));
-  if (it == handlers_.end()) return E_FAIL;
-  it->second.blocked = blocked;
-  return S_OK;
-}
+int VelaScenario::ProcessRequest() { return requests_.Process(interpreter_.ExecCount(), this); }
 
-bool VelaScenario::IsRequestBlocked(std::string_view name) const {
-  auto it = handlers_.find(std::string(name));
-  return it != handlers_.end() && it->second.blocked;
-}
+// ---- errors -------------------------------------------------------------------
 
-const std::string* VelaScenario::GetPendingRequest() const {
-  if (!pending_ || processing_) return nullptr;
-  return &pending_->name;
-}
-
-void VelaScenario::RegisterRequestHandler(std::string_view name, IGRequestHandler* handler) {
-  handlers_[std::string(name)] = HandlerEntry{ref_ptr<IGRequestHandler>(handler), false};
-}
-
-int VelaScenario::ProcessRequest() {
-  if (exec_count_ != 1 || !pending_) return 1;
-  processing_ = std::move(pending_);
-  auto it = handlers_.find(processing_->name);
-  int result = 0;
-  if (it != handlers_.end() && it->second.handler) {
-    // The handler may replace itself in the registry; hold it for the call.
-    ref_ptr<IGRequestHandler> handler = it->second.handler;
-    struct Clear {
-      std::unique_ptr<PendingRequest>& slot;
-      ~Clear() { slot.reset(); }
-    } clear{processing_};
-    return handler->HandleRequest(processing_->name, processing_->parameter, this);
-  }
-  processing_.reset();
-  return result;
-}
+void VelaScenario::ReportScriptError(std::string_view text) { interpreter_.ReportScriptError(text); }

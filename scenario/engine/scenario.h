@@ -1,51 +1,47 @@
-// The scenario engine: the loaded story, the interpreter that walks it, the
-// story state kept in CDB trees, requests and the page history.
+// The scenario engine: the one object through which the game, the
+// performer and the screens reach the story. Its operations are carried out
+// by its parts:
+//   - the loaded script (VelaLoadedScript): scenario files and labels;
+//   - the story state (VelaStoryState): the CDB trees, variables, pages,
+//     the snapshot, the page history and the continual effects;
+//   - the interpreter (VelaInterpreter): the call stack and the commands;
+//   - the request queue (VelaRequestQueue): requests and their handlers.
+// Further parts (save data, configuration, the script tools) sit beside
+// these: classes of their own that take the engine, or the parts they need,
+// and to which the engine's operations forward.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "framework/component/buffer.h"
 #include "framework/component/ref_ptr.h"
-#include "scenario/engine/command_parser.h"
-#include "scenario/engine/page_history.h"
+#include "scenario/engine/interpreter.h"
+#include "scenario/engine/loaded_script.h"
 #include "scenario/engine/performer.h"
-#include "scenario/engine/scenario_file.h"
+#include "scenario/engine/request_queue.h"
+#include "scenario/engine/story_state.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"
-
-// One entry of the call stack.
-struct ExecFrame {
-  std::shared_ptr<ScenarioFile> file;  // none for a fresh frame
-  int row = -1;
-  int line = 0;
-  LabelEntry label;
-  // Set when a call had no return label: the caller goes on at the row
-  // after the call once the callee returns.
-  bool resume_next = false;
-};
-
-// The save-point snapshot that a save file stores.
-struct VelaSnapshot {
-  ref_ptr<IGCDBNode> page;
-  ref_ptr<IGBuffer> local;  // the local CDB in its stored form
-  ref_ptr<IGCDBNode> sequence;
-  std::vector<ref_ptr<IGCDBNode>> history;  // newest first
-  bool valid = false;
-};
-
-// Results of one command.
-enum VelaCommandResult : int { kCommandError = 0, kCommandGoOn = 1, kCommandStop = 2 };
 
 class VelaScenario : public VelaTracked<IUnknown> {
  public:
   VelaScenario();
   ~VelaScenario() override;
+  VelaScenario(const VelaScenario&) = delete;
+  VelaScenario& operator=(const VelaScenario&) = delete;
+
+  // ---- the parts ----------------------------------------------------------------
+  VelaLoadedScript& Script() { return script_; }
+  const VelaLoadedScript& Script() const { return script_; }
+  VelaStoryState& State() { return state_; }
+  const VelaStoryState& State() const { return state_; }
+  VelaInterpreter& Interpreter() { return interpreter_; }
+  const VelaInterpreter& Interpreter() const { return interpreter_; }
+  VelaRequestQueue& Requests() { return requests_; }
+  const VelaRequestQueue& Requests() const { return requests_; }
 
   // ---- life cycle -----------------------------------------------------------
   virtual VelaResult Initialize(IGCDBNode* system_cdb, bool load_scenario);
@@ -56,30 +52,35 @@ class VelaScenario : public VelaTracked<IUnknown> {
   virtual VelaResult RemoveFile(std::string_view name);
   virtual VelaResult LoadFileList(bool macro_only);
   virtual void ClearFiles();
-  const LabelEntry* FindLabel(std::string_view key) const;
-  int FileCount() const { return static_cast<int>(files_.size()); }
-  const ScenarioFile* FindFile(int number) const;
+  const LabelEntry* FindLabel(std::string_view key) const { return script_.FindLabel(key); }
+  int FileCount() const { return script_.FileCount(); }
+  const ScenarioFile* FindFile(int number) const { return script_.FindFile(number); }
+  // What the last Initialize could not load, with the places it searched:
+  // missing tables and files, files that failed. None of these is an error
+  // by itself (a game may lack a table); they explain a load that failed or
+  // brought no story.
+  std::vector<std::string> LoadNotes() const;
 
   // ---- definition tables ----------------------------------------------------
   virtual VelaResult LoadTables();
 
   // ---- CDB trees --------------------------------------------------------------
-  IGCDBNode* GetSystemCDB() const { return system_.get(); }
-  IGCDBNode* GetTableCDB() const { return table_.get(); }
-  IGCDBNode* GetLocalDefaultsCDB() const { return local_defaults_.get(); }
-  IGCDBNode* GetLocalCDB() const { return local_.get(); }
-  IGCDBNode* GetGlobalCDB() const { return global_.get(); }
-  IGCDBNode* GetPage() const { return page_.get(); }
-  IGCDBNode* GetPreviousPage() const { return previous_page_.get(); }
+  IGCDBNode* GetSystemCDB() const { return state_.System(); }
+  IGCDBNode* GetTableCDB() const { return state_.Table(); }
+  IGCDBNode* GetLocalDefaultsCDB() const { return state_.LocalDefaults(); }
+  IGCDBNode* GetLocalCDB() const { return state_.Local(); }
+  IGCDBNode* GetGlobalCDB() const { return state_.Global(); }
+  IGCDBNode* GetPage() const { return state_.Page(); }
+  IGCDBNode* GetPreviousPage() const { return state_.PreviousPage(); }
   // Replace the page nodes (the effect macro and save loading do).
-  void SetPage(ref_ptr<IGCDBNode> page) { page_ = std::move(page); }
-  void SetPreviousPage(ref_ptr<IGCDBNode> page) { previous_page_ = std::move(page); }
-  IGPerformer* GetPerformer() const { return performer_.get(); }
+  void SetPage(ref_ptr<IGCDBNode> page) { state_.SetPage(std::move(page)); }
+  void SetPreviousPage(ref_ptr<IGCDBNode> page) { state_.SetPreviousPage(std::move(page)); }
+  IGPerformer* GetPerformer() const { return interpreter_.GetPerformer(); }
 
   // ---- running ----------------------------------------------------------------
   virtual int Play(IGPerformer* performer);
   virtual VelaResult NewGame(std::string_view label);
-  bool IsIdle() const { return frames_.empty(); }
+  bool IsIdle() const { return interpreter_.IsIdle(); }
   virtual VelaResult Go(std::string_view label);
   virtual VelaResult Gosub(std::string_view target, std::string_view return_label);
   virtual void Return();
@@ -88,19 +89,19 @@ class VelaScenario : public VelaTracked<IUnknown> {
   virtual int CallLabel(IGPerformer* performer, std::string_view label, const std::vector<std::string>& args);
   virtual int PlayMemory(IGPerformer* performer, std::string_view label, bool mode);
   // Runs one command cell at the current position (the debug link and tests).
-  int ExecuteCommand(std::string_view cell);
-  int StackLevel() const { return static_cast<int>(frames_.size()); }
-  const ExecFrame* CurrentFrame() const { return frames_.empty() ? nullptr : &frames_.back(); }
-  int ExecCount() const { return exec_count_; }
+  int ExecuteCommand(std::string_view cell) { return interpreter_.ExecuteCommand(cell); }
+  int StackLevel() const { return interpreter_.StackLevel(); }
+  const ExecFrame* CurrentFrame() const { return interpreter_.CurrentFrame(); }
+  int ExecCount() const { return interpreter_.ExecCount(); }
 
   // Replaces what a wait in the story runs each frame (by default a Step
   // of the running application; nothing without one).
-  void SetStepFunction(std::function<void()> step) { step_ = std::move(step); }
+  void SetStepFunction(std::function<void()> step) { interpreter_.SetStepFunction(std::move(step)); }
   // The random source of $frand; rand() by default.
-  void SetRandomSource(std::function<int()> source) { random_ = std::move(source); }
+  void SetRandomSource(std::function<int()> source) { interpreter_.SetRandomSource(std::move(source)); }
   // In check mode commands validate their parameters and change nothing.
-  void SetCheckMode(bool on) { check_mode_ = on; }
-  bool CheckMode() const { return check_mode_; }
+  void SetCheckMode(bool on) { interpreter_.SetCheckMode(on); }
+  bool CheckMode() const { return interpreter_.CheckMode(); }
 
   // ---- variables --------------------------------------------------------------
   virtual void ResetLocalVariables();
@@ -114,23 +115,25 @@ class VelaScenario : public VelaTracked<IUnknown> {
   virtual void RotatePage();
   virtual void FormPage(IGCDBNode* source, IGCDBNode* page);
   // Replaces every "<!name>" of text (local define/, then table define/).
-  std::string ReplaceTextMacros(std::string_view text) const;
+  std::string ReplaceTextMacros(std::string_view text) const { return state_.ReplaceTextMacros(text); }
   virtual void TakeSnapshot();
-  const VelaSnapshot& GetSnapshot() const { return snapshot_; }
-  bool SnapshotEnabled() const { return snapshot_on_; }
+  const VelaSnapshot& GetSnapshot() const { return state_.Snapshot(); }
+  bool SnapshotEnabled() const { return interpreter_.SnapshotEnabled(); }
   // Pushes one frame at the first row of the label's file, from the label
   // on, whose line number is line.
   virtual VelaResult RestorePosition(std::string_view label, int line);
   // Empties the call stack and restores one frame per "%d" child
   // (lineno, label) of a saved sequence node.
-  VelaResult RestoreSequence(IGCDBNode* sequence);
+  VelaResult RestoreSequence(IGCDBNode* sequence) { return interpreter_.RestoreSequence(sequence); }
+  // Moves the current frame to a row of its file (the script tools).
+  VelaResult MoveToRow(int row) { return interpreter_.MoveToRow(row); }
 
   // ---- history ----------------------------------------------------------------
   virtual void SetHistoryLimits(int max_pages, int max_snapshot_pages);
   virtual void ClearPageHistory();
   virtual void AddHistoryPage(IGCDBNode* page, bool ends_message);
-  int HistoryCount() const { return history_.Count(); }
-  IGCDBNode* HistoryPage(int index) const { return history_.Page(index); }
+  int HistoryCount() const { return state_.HistoryCount(); }
+  IGCDBNode* HistoryPage(int index) const { return state_.HistoryPage(index); }
   virtual void ShowHistory();
 
   // ---- continual effects --------------------------------------------------------
@@ -141,16 +144,18 @@ class VelaScenario : public VelaTracked<IUnknown> {
 
   // ---- requests -----------------------------------------------------------------
   virtual void Request(std::string_view name, std::string_view parameter);
-  void SetRequestsEnabled(bool enabled) { requests_enabled_ = enabled; }
-  bool RequestsEnabled() const { return requests_enabled_; }
-  VelaResult SetRequestBlocked(std::string_view name, bool blocked);
-  bool IsRequestBlocked(std::string_view name) const;
+  void SetRequestsEnabled(bool enabled) { requests_.SetEnabled(enabled); }
+  bool RequestsEnabled() const { return requests_.Enabled(); }
+  VelaResult SetRequestBlocked(std::string_view name, bool blocked) { return requests_.SetBlocked(name, blocked); }
+  bool IsRequestBlocked(std::string_view name) const { return requests_.IsBlocked(name); }
   // The pending request's name, or null when none is pending or one runs.
-  const std::string* GetPendingRequest() const;
-  void ClearPendingRequest() { pending_.reset(); }
+  const std::string* GetPendingRequest() const { return requests_.Pending(); }
+  void ClearPendingRequest() { requests_.ClearPending(); }
   virtual int ProcessRequest();
-  bool IsProcessingRequest() const { return processing_ != nullptr; }
-  void RegisterRequestHandler(std::string_view name, IGRequestHandler* handler);
+  bool IsProcessingRequest() const { return requests_.IsProcessing(); }
+  void RegisterRequestHandler(std::string_view name, IGRequestHandler* handler) {
+    requests_.RegisterHandler(name, handler);
+  }
 
   // ---- global state (stored by the save data) -----------------------------------
   virtual VelaResult SaveGlobal();
@@ -160,127 +165,17 @@ class VelaScenario : public VelaTracked<IUnknown> {
   // Prefixes the current position ("[file(row):line] ") and writes the text
   // to the error log, and to the error output while echoing is on.
   virtual void ReportScriptError(std::string_view text);
-  void SetErrorLog(IGStream* log) { error_log_ = log; }
-  void SetErrorEcho(bool on) { error_echo_ = on; }
+  void SetErrorLog(IGStream* log) { interpreter_.SetErrorLog(log); }
+  void SetErrorEcho(bool on) { interpreter_.SetErrorEcho(on); }
 
  private:
-  struct PendingRequest {
-    std::string name;
-    std::string parameter;
-  };
-  struct HandlerEntry {
-    ref_ptr<IGRequestHandler> handler;
-    bool blocked = false;
-  };
-  using CommandFn = int (VelaScenario::*)(const VelaCommandLine&);
-  struct CommandRule {
-    CommandFn run;
-    int min_params;
-    int max_params;  // -1: checked by the command itself
-  };
-
-  // files (scenario_files.cpp)
-  VelaResult RegisterLabels(const std::shared_ptr<ScenarioFile>& file);
-
-  // running (scenario_run.cpp)
-  int Run();
-  void Advance();
-  void EnterLabel();
-  void SetPosition(const LabelEntry& label);
-  bool TakeReadMark();
-  VelaResult GoInternal(std::string_view name, bool scope_rules);
-  void UpdateLineNumber(ExecFrame& frame);
-  void AgeContinualEffects();
-  void Step();
-  int RunRow();
-  int RunPageRow();
-  int RunCommandRow(std::string_view cell);
-  int RunNested(IGPerformer* performer, std::string_view label, const std::vector<std::string>* args);
-
-  // commands (scenario_commands.cpp, scenario_menu.cpp)
-  static const std::unordered_map<std::string, CommandRule>& CommandTable();
-  int Execute(const VelaCommandLine& line);
-  int32_t Operand(std::string_view text);
-  int CmdGo(const VelaCommandLine& line);
-  int CmdGosub(const VelaCommandLine& line);
-  int CmdReturn(const VelaCommandLine& line);
-  int CmdEventReturn(const VelaCommandLine& line);
-  int CmdExit(const VelaCommandLine& line);
-  int CmdCompare(const VelaCommandLine& line);
-  int CmdTrue(const VelaCommandLine& line);
-  int CmdBegin(const VelaCommandLine& line);
-  int CmdEnd(const VelaCommandLine& line);
-  int CmdSet(const VelaCommandLine& line);
-  int CmdRandom(const VelaCommandLine& line);
-  int CmdArithmetic(const VelaCommandLine& line);
-  int CmdCdbGet(const VelaCommandLine& line);
-  int CmdCdbSet(const VelaCommandLine& line);
-  int CmdRequestSwitch(const VelaCommandLine& line);
-  int CmdRequest(const VelaCommandLine& line);
-  int CmdRequestProc(const VelaCommandLine& line);
-  int CmdStand(const VelaCommandLine& line);
-  int CmdStandReset(const VelaCommandLine& line);
-  int CmdMacro(const VelaCommandLine& line);
-  int CmdNothing(const VelaCommandLine& line);
-  int CmdJumpItem(const VelaCommandLine& line);
-  int CmdMenuBegin(const VelaCommandLine& line);
-  int CmdJumpBegin(const VelaCommandLine& line);
-  IGCDBNode* CdbFor(std::string_view command) const;
-  bool SkipBlock(bool true_block);
-  // Moves to the next row of a menu or jump block; false (reported) when
-  // the block ends or the frame is gone.
-  bool NextBlockRow(size_t depth, const char* line_message);
-  const LabelEntry* ResolveMenuLabel(std::string_view name) const;
-  bool HasReadMark(const LabelEntry& label) const;
-  int PerformBarePage();
-  int RunMenuNode(IGCDBNode* menu, int* chosen);
-
   // Maps every string value under the system CDB's "folder" node as a
   // logical folder of the stream manager.
   void RegisterFolderAliases();
-
-  // page state (scenario_state.cpp)
-  void DeclareLocalVariables();
   void SetupGlobalState();
-  IGCDBDataLong* FindVariable(std::string_view name) const;
-  void FormStands(const ScenarioFile& file, int row, IGCDBNode* page);
-  void FormEffects(const ScenarioFile& file, int row, IGCDBNode* page);
-  void FormMusic(const ScenarioFile& file, int row, IGCDBNode* page);
 
-  // files and labels
-  std::map<int, std::shared_ptr<ScenarioFile>> files_;
-  std::unordered_map<std::string, LabelEntry> labels_;
-  int file_counter_ = 0;
-
-  // CDB trees
-  ref_ptr<IGCDBNode> system_;
-  ref_ptr<IGCDBNode> table_;
-  ref_ptr<IGCDBNode> global_;
-  ref_ptr<IGCDBNode> local_defaults_;
-  ref_ptr<IGCDBNode> local_;
-  ref_ptr<IGCDBNode> page_;
-  ref_ptr<IGCDBNode> previous_page_;
-
-  // interpreter
-  std::vector<ExecFrame> frames_;
-  std::vector<int> scope_stack_;
-  int exec_count_ = 0;
-  bool first_page_ = false;
-  bool snapshot_on_ = true;
-  bool check_mode_ = false;
-  ref_ptr<IGPerformer> performer_;
-  std::function<void()> step_;
-  std::function<int()> random_;
-
-  // requests
-  bool requests_enabled_ = true;
-  std::unique_ptr<PendingRequest> pending_;
-  std::unique_ptr<PendingRequest> processing_;
-  std::map<std::string, HandlerEntry> handlers_;
-
-  VelaSnapshot snapshot_;
-  VelaPageHistory history_;
-
-  ref_ptr<IGStream> error_log_;
-  bool error_echo_ = true;
+  VelaLoadedScript script_;
+  VelaStoryState state_;
+  VelaRequestQueue requests_;
+  VelaInterpreter interpreter_;
 };

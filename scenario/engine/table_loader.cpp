@@ -9,15 +9,42 @@
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/csv_read.h"
+#include "scenario/engine/load_notes.h"
 
 namespace {
 
 // Header keywords are looked for in the first hundred columns only.
 constexpr int kHeaderColumns = 100;
 
-bool OpenTable(const char* name, VelaCsvRead* table) {
-  std::string base = std::string("scenario/") + name;
-  return table->ReadFile(base + ".csv") || table->ReadFile(base + ".bcs");
+// How a table was found: its file, or why none was read.
+enum class TableFile { kRead, kMissing, kRefused };
+
+// Reads "scenario/" + name + ".csv", else the ".bcs" form, into table;
+// *file names the file read. A CSV file with LF line ends only is refused
+// (reported): the reading rules would make it one row.
+TableFile OpenTable(const char* name, VelaCsvRead* table, std::string* file, VelaLoadNotes* notes) {
+  const std::string base = std::string("scenario/") + name;
+  *file = base + ".csv";
+  if (table->ReadFile(*file)) return TableFile::kRead;
+  if (table->LastFailure() == VelaCsvRead::Failure::kLfOnly) {
+    ShowError("%s", VelaLfOnlyMessage(*file).c_str());
+    return TableFile::kRefused;
+  }
+  const bool csv_unreadable = table->LastFailure() == VelaCsvRead::Failure::kMalformed;
+  const std::string csv = *file;
+  *file = base + ".bcs";
+  if (table->ReadFile(*file)) return TableFile::kRead;
+  if (table->LastFailure() == VelaCsvRead::Failure::kLfOnly) {
+    ShowError("%s", VelaLfOnlyMessage(*file).c_str());
+    return TableFile::kRefused;
+  }
+  if (csv_unreadable)
+    notes->push_back(VelaUnreadableNote(csv));
+  else if (table->LastFailure() == VelaCsvRead::Failure::kMalformed)
+    notes->push_back(VelaUnreadableNote(*file));
+  else
+    notes->push_back(VelaNotFoundNote(base));
+  return TableFile::kMissing;
 }
 
 // The column of each keyword (the last occurrence), -1 when absent.
@@ -237,7 +264,7 @@ struct TableLoader {
 
 }  // namespace
 
-VelaResult VelaLoadTables(IGCDBNode* tables) {
+VelaResult VelaLoadTables(IGCDBNode* tables, VelaLoadNotes* notes) {
   static const TableLoader kLoaders[] = {
       {"_cg", LoadCg},         {"_bg", LoadBg},           {"_stand", LoadStand},
       {"_music", LoadMusic},   {"_event", LoadEvent},     {"_variable", LoadVariable},
@@ -245,9 +272,14 @@ VelaResult VelaLoadTables(IGCDBNode* tables) {
   };
   for (const TableLoader& loader : kLoaders) {
     VelaCsvRead table;
-    if (!OpenTable(loader.name, &table)) continue;
-    VelaResult result = loader.load(tables, table);
-    if (Failed(result)) return result;
+    std::string file;
+    TableFile found = OpenTable(loader.name, &table, &file, notes);
+    if (found == TableFile::kMissing) continue;
+    VelaResult result = found == TableFile::kRead ? loader.load(tables, table) : E_FAIL;
+    if (Failed(result)) {
+      notes->push_back(VelaFailedNote(file));
+      return result;
+    }
   }
   return S_OK;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "framework/component/vela_types.h"
+#include "scenario/engine/load_notes.h"
 #include "storage/cdb.h"
 
 // Reads the eight tables in order into tables (a fresh tree). A missing
-// table is skipped; a header without a required column, or a character
-// without an STX file, stops the loading with E_FAIL.
-VelaResult VelaLoadTables(IGCDBNode* tables);
+// table is skipped (noted); a header without a required column, a
+// character without an STX file, or a CSV file with LF line ends only,
+// stops the loading with E_FAIL (noted, with the file).
+VelaResult VelaLoadTables(IGCDBNode* tables, VelaLoadNotes* notes);

@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "framework/component/guids.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "storage/archive_format.h"
 #include "storage/archive_support.h"
+#include "storage/file_stream.h"
 #include "storage/stream_setup.h"
 #include "support/captured_output.h"
 
@@ -132,6 +135,38 @@ TEST_F(StreamMngTest, DiskNamesDifferingOnlyInCaseAreFound) {
   EXPECT_EQ(Read("Pic/x.txt"), "lower");  // an exact name is taken first
   EXPECT_EQ(Read("Pic/X.txt"), "upper");
   EXPECT_EQ(Read("pic/x.txt"), "<none>");  // logical folder names are exact
+}
+
+// A name missing in its exact case makes the folder be listed; the listing
+// is kept (a voice folder may hold ten thousand files), so a file another
+// program drops in later is seen only once the program itself writes into
+// that folder.
+TEST_F(StreamMngTest, AFolderIsListedOnceUntilTheProgramWritesThere) {
+  struct Writer {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+  };
+  const Writer writers[] = {
+      {"file stream",
+       [](const std::string& path) {
+         ref_ptr<VelaFileStream> file(new VelaFileStream());
+         return file->Open(path.c_str(), "wb");
+       }},
+      {"atomic replace", [](const std::string& path) { return platform::WriteFileAtomically(path, "x"); }},
+  };
+  int round = 0;
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    const std::string folder = "voice" + std::to_string(round++);
+    WriteFile(folder + "/Known.WAV", "known");
+    manager_->SetFolder("v", folder);
+    EXPECT_EQ(Read("v/known.wav"), "known");
+    WriteFile(folder + "/Late.WAV", "late");  // written behind the program's back
+    EXPECT_EQ(Read("v/late.wav"), "<none>");
+    EXPECT_EQ(Read("v/Late.WAV"), "late");  // an exact name never needs the listing
+    ASSERT_TRUE(writer.write(folder + "/saved.dat"));
+    EXPECT_EQ(Read("v/late.wav"), "late");
+  }
 }
 
 TEST_F(StreamMngTest, ArchivesServeAsPlaces) {

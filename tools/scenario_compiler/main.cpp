@@ -51,7 +51,10 @@ bool Compile(const std::string& input, const std::string& output) {
   }
   VelaCsvRead table;
   if (!table.ReadBytes(bytes)) {
-    std::fprintf(stderr, "vela-bcs: '%s' is not a well-formed table (unclosed quote)\n", input.c_str());
+    if (table.LastFailure() == VelaCsvRead::Failure::kLfOnly)
+      std::fprintf(stderr, "vela-bcs: '%s' has LF line ends only; save it with CRLF line ends\n", input.c_str());
+    else
+      std::fprintf(stderr, "vela-bcs: '%s' is not a well-formed table (unclosed quote)\n", input.c_str());
     return false;
   }
   ref_ptr<VelaMemStream> stream(new VelaMemStream());

@@ -38,8 +38,11 @@ void Usage(std::FILE* out) {
       "  -h, --help         display this help and exit\n"
       "      --version      output version information and exit\n"
       "\n"
-      "Exit status: 0 when the story ran without errors, 1 when loading failed or\n"
-      "a script error was reported, 2 on a usage error.\n",
+      "When the story cannot be loaded, or holds no row to run, the files that\n"
+      "could not be found or read are named with the places searched.\n"
+      "\n"
+      "Exit status: 0 when the story ran without errors, 1 when loading failed,\n"
+      "the story was empty or a script error was reported, 2 on a usage error.\n",
       out);
 }
 
@@ -149,8 +152,15 @@ int main(int argc, char** argv) {
   int status = 0;
   VelaResult loaded = engine->Initialize(system.get(), true);
   VelaAddOnArchives(VelaGetStreamMng(), places.add);
-  if (Failed(loaded) || engine->FileCount() == 0) {
-    std::printf("--- the story could not be loaded\n");
+  if (Failed(loaded) || engine->FileCount() == 0 || !engine->Script().HasRows()) {
+    // Never a success: say what could not be loaded, and where it was
+    // looked for.
+    if (Succeeded(loaded) && engine->FileCount() > 0)
+      std::printf("--- the story is empty: no scenario file has a row after its header\n");
+    else
+      std::printf("--- the story could not be loaded\n");
+    for (const std::string& note : engine->LoadNotes())
+      std::printf("--- %s\n", platform::Cp932ToTerminal(note).c_str());
     status = 1;
   } else if (Failed(engine->NewGame(options.start))) {
     status = 1;

@@ -16,6 +16,7 @@
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
+#include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -201,6 +202,40 @@ TEST_F(RunningApp, WaitMsWaitsForGameTime) {
     EXPECT_GE(timer.Get(), 30);
   });
   EXPECT_TRUE(app->main_returned);
+}
+
+// An application that has no frame counter (only the application's start-up
+// registers one) still waits: on the clock, stepping meanwhile.
+TEST(WaitMs, WithoutAFrameCounterWaitsOnTheClock) {
+  VelaInterfaceMngScope manager;
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxHook([&](std::string_view title, std::string_view text, platform::BoxKind) {
+    boxes.push_back(std::string(title) + "|" + std::string(text));
+    return platform::BoxAnswer::kOk;
+  });
+  uint32_t now = 1000;
+  platform::SetClockSource([&now] { return now; });
+  struct Stuck {};
+  struct ClockApp final : VelaAppBase {
+    uint32_t* now = nullptr;
+    int steps = 0;
+    void Step() override {
+      if (++steps > 1000) throw Stuck();  // a wait that never ends
+      *now += 4;
+    }
+  };
+  ref_ptr<ClockApp> app(new ClockApp());
+  app->now = &now;
+  ref_ptr<IGAppManager> apps(new VelaAppManager());
+  GetInterfaceMng()->SetSingleton(vela_id::kAppManager, apps.get());
+  apps->SetApp(app.get());
+  EXPECT_NO_THROW(WaitMs(30));
+  EXPECT_GE(now - 1000, 30u);  // waited the time, and not a step longer
+  EXPECT_LT(now - 1000, 34u);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  apps->SetApp(nullptr);
+  platform::SetClockSource(nullptr);
+  platform::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(RunningApp, ClosingAsksAndCancelKeepsRunning) {

@@ -114,6 +114,32 @@ TEST(RefPtr, PlainObjectsAreDeletedAndCastsShareTheHolder) {
   EXPECT_EQ(destroyed, 2);
 }
 
+// Creating into a holder: the reference is attached to an empty holder first
+// and the object is created into the holder's slot afterwards.
+TEST_F(ComponentModel, AnObjectCreatedIntoAnEmptyHolderIsTheReferencesObject) {
+  int destroyed = 0;
+  struct ProbeFactory final : VelaPlainCounted<IGFactory> {
+    int* destroyed;
+    explicit ProbeFactory(int* d) : destroyed(d) {}
+    IUnknown* Create() override { return new Probe(destroyed); }
+  };
+  manager->RegisterFactory(kTestClass, new ProbeFactory(&destroyed));
+  auto* holder = new com_ref_object();
+  ref_ptr<IGBuffer> buffer;
+  buffer.Attach(nullptr, true, holder);
+  EXPECT_FALSE(buffer);
+  ASSERT_EQ(manager->CreateInstance(kTestClass, holder->Slot()), S_OK);
+  ASSERT_TRUE(buffer);
+  EXPECT_EQ(buffer.get(), static_cast<IGBuffer*>(*holder->Slot()));
+  EXPECT_EQ(static_cast<Probe*>(buffer.get())->RefCount(), 1);  // the holder owns the one reference
+  ref_ptr<IGBuffer> copy = buffer;
+  EXPECT_EQ(copy.get(), buffer.get());
+  buffer = nullptr;
+  EXPECT_EQ(destroyed, 0);
+  copy = nullptr;
+  EXPECT_EQ(destroyed, 1);
+}
+
 TEST(VelaStringTest, GrowsToThePowerOfTwoAboveLengthPlusOne) {
   VelaString text;
   text.Set("123456789");
@@ -332,6 +358,23 @@ TEST_F(ComponentModel, RefusesLibrariesThatAreNotModules) {
   // The failing module's factory went with its code.
   constexpr VelaGUID kHalfRegistered{"{22222222-2222-3333-4444-555555555555}"};
   EXPECT_EQ(manager->FindFactory(kHalfRegistered), nullptr);
+}
+
+// The failing module registered a singleton of its own class before it
+// failed; its code is unloaded, so the singleton must go with it, and the
+// singleton it replaced comes back.
+TEST_F(ComponentModel, AFailingModuleLeavesNoSingletonBehind) {
+  constexpr VelaGUID kModuleSingleton{"{33333333-2222-3333-4444-555555555555}"};
+  constexpr VelaGUID kReplacedSingleton{"{44444444-2222-3333-4444-555555555555}"};
+  auto* before = new Probe();
+  manager->SetSingleton(kReplacedSingleton, before);
+  ASSERT_EQ(manager->LoadModule((kModules + "/fake_module_failing.so").c_str()), E_FAIL);
+  IUnknown* out = nullptr;
+  EXPECT_EQ(manager->GetSingleton(kModuleSingleton, &out), E_FAIL);
+  ASSERT_EQ(manager->GetSingleton(kReplacedSingleton, &out), S_OK);
+  EXPECT_EQ(out, before);
+  out->Release();
+  manager->SetSingleton(kReplacedSingleton, nullptr);
 }
 
 TEST_F(ComponentModel, LoadModulesTakesWildcardsAndWindowsNames) {

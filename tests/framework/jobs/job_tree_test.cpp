@@ -278,6 +278,49 @@ TEST_F(JobTreeTest, MovingOutOfTheTreeDetachesAndIntoItAttaches) {
   EXPECT_EQ(Children(inside.get()), std::vector<IGJob*>{b.get()});
 }
 
+// A child moved into a job outside the tree, which joins the tree before the
+// next frame: whichever of the old and the new parent applies its edits
+// first, the child ends up in the tree, walked, framed and able to take the
+// focus.
+TEST_F(JobTreeTest, AChildMovedIntoAJobThatJoinsTheTreeStaysInTheTree) {
+  struct Case {
+    const char* name;
+    int32_t old_parent_priority;  // the parents are walked from the lowest priority
+    int32_t new_parent_priority;
+  };
+  for (const Case& c : {Case{"new parent walked first", 5, 1}, Case{"old parent walked first", 1, 5}}) {
+    SCOPED_TRACE(c.name);
+    ref_ptr<RecordingJob> old_parent = Job("old"), new_parent_holder = Job("holder"), joining = Job("joining");
+    ref_ptr<FakeSprite> child = Sprite("c", kJobHasState | kJobDrawn | kJobInput);
+    ref_ptr<RecordingJob> grandchild = Job("g");
+    child->AddChild(grandchild.get(), 0);
+    root->AddChild(old_parent.get(), c.old_parent_priority);
+    root->AddChild(new_parent_holder.get(), c.new_parent_priority);
+    old_parent->AddChild(child.get(), 0);
+    root->Frame();
+    log.clear();
+
+    joining->AddChild(child.get(), 0);
+    new_parent_holder->AddChild(joining.get(), 0);
+    root->Frame();
+    EXPECT_EQ(child->GetParent(), joining.get());
+    EXPECT_EQ(child->GetRoot(), root.get());
+    EXPECT_EQ(joining->GetRoot(), root.get());
+    EXPECT_TRUE(Children(old_parent.get()).empty());
+    EXPECT_EQ(grandchild->GetRoot(), root.get());
+    EXPECT_EQ(log.back(), "g:attach");  // the last hooks leave the subtree attached
+    int frames = grandchild->frames;
+    root->Frame();
+    EXPECT_EQ(grandchild->frames, frames + 1);
+    root->SetFocus(child.get());
+    EXPECT_EQ(root->GetFocus(), child.get());
+    root->SetFocus(nullptr);
+    old_parent->Remove();
+    new_parent_holder->Remove();
+    root->Frame();
+  }
+}
+
 TEST_F(JobTreeTest, RemovingAndAddingAgainInOneFrameKeepsTheChild) {
   ref_ptr<RecordingJob> a = Job("a");
   root->AddChild(a.get(), 2);

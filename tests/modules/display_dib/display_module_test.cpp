@@ -1,5 +1,6 @@
 // The display module as the application uses it: loaded from the module
 // folder, with the graphics module for its surface.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
 #include "game/program_classes.h"
+#include "modules/display_dib/display.h"
 #include "platform/window_system.h"
 #include "support/video.h"
 
@@ -30,6 +32,9 @@ class DisplayModule : public ::testing::Test {
     if (display && display->GetRootJob()) display->GetRootJob()->Shutdown();
     display = nullptr;
   }
+
+  // The display module's own operations for tests.
+  IGDisplayInspection* Inspection() { return dynamic_cast<IGDisplayInspection*>(display.get()); }
 
   VelaInterfaceMngScope manager{VelaRegisterProgramClasses};
   ref_ptr<IGDisplay> display;
@@ -68,6 +73,55 @@ TEST_F(DisplayModule, ModeChangesAreRecorded) {
   EXPECT_EQ(depth, 16);
   EXPECT_TRUE(fullscreen);
   display->GetMode(nullptr, nullptr, nullptr, nullptr);  // every output may be left out
+}
+
+// A switch to full screen that fails leaves the mode as it was: the
+// application reads it back and writes it to config.cfg.
+TEST_F(DisplayModule, AFailedFullScreenSwitchKeepsTheMode) {
+  ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
+  ASSERT_NE(Inspection(), nullptr);
+  Inspection()->SetFullscreenSwitch([](bool) { return false; });
+  EXPECT_EQ(display->ChangeMode(800, 600, 16, true), E_FAIL);
+  int32_t depth = 0;
+  bool fullscreen = true;
+  display->GetMode(nullptr, nullptr, &depth, &fullscreen);
+  EXPECT_EQ(depth, 32);
+  EXPECT_FALSE(fullscreen);
+}
+
+// Presenting costs: a frame that changed nothing presents nothing; after an
+// expose or a mode change the next frame presents the whole screen.
+TEST_F(DisplayModule, PresentsOnlyAfterAChangeAnExposeOrAModeChange) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
+  if (!window) GTEST_SKIP() << "no video driver";
+  ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  IGDisplayInspection* shown = Inspection();
+  ASSERT_NE(shown, nullptr);
+  platform::Message message;
+  while (platform::PeekMessage(&message)) {
+  }
+  display->Update(1);  // the first frame shows the screen, the second what the first changed
+  display->Update(1);
+  const int64_t first = shown->PresentCount();
+  EXPECT_GE(first, 1);
+  for (int i = 0; i < 3; ++i) display->Update(1);
+  EXPECT_EQ(shown->PresentCount(), first);
+
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = SDL_GetWindowID(window);
+  SDL_PushEvent(&expose);
+  display->Update(1);
+  display->Update(1);
+  EXPECT_EQ(shown->PresentCount(), first + 1);
+
+  EXPECT_EQ(display->ChangeMode(800, 600, 32, false), S_OK);
+  display->Update(1);
+  display->Update(1);
+  EXPECT_EQ(shown->PresentCount(), first + 2);
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
 }
 
 TEST_F(DisplayModule, OpensTheScreenInAWindow) {

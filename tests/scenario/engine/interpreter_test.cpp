@@ -13,17 +13,11 @@ using vela_cdb::ReadString;
 
 class InterpreterTest : public StoryTest {};
 
-// Rows 1.. of a story whose first label is @start (row 1, line 1); the
-// command under test sits on row 2, line 2. The prefix shows the frame's
-// position when the error is found: after a move (a gosub's return label)
-// the new row, and while rows are only walked (menus, skipped blocks) the
-// line number of the last row executed.
-std::vector<std::string> Story(std::initializer_list<std::string> body) {
-  std::vector<std::string> rows = {Header(), Row("1", "@start")};
-  rows.insert(rows.end(), body.begin(), body.end());
-  return rows;
-}
-
+// In the stories of the error cases the command under test sits on row 2,
+// line 2. The prefix shows the frame's position when the error is found:
+// after a move (a gosub's return label) the new row, and while rows are
+// only walked (menus, skipped blocks) the line number of the last row
+// executed.
 struct ErrorCase {
   const char* what;
   std::vector<std::string> rows;
@@ -81,6 +75,10 @@ TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
       {"command inside a jump", Story({Row("2", "$jump_begin"), Row("↓", "$go x"), Row("↓", "$jump_end")}),
        "[main(3):2] $jump_begin...$jump_end 使用できないコマンドが存在します($go)"},
       {"malformed command cell", Story({Row("2", "$go \"abc")}), "[main(2):2] 書式エラー [$go \"abc]"},
+      {"malformed menu row", Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, \"a"), Row("↓", "$menu_end")}),
+       "[main(3):2] 書式エラー [$menu_item 1, \"a]"},
+      {"malformed jump row", Story({Row("2", "$jump_begin"), Row("↓", "$jump_item 1, a, \"b"), Row("↓", "$jump_end")}),
+       "[main(3):2] 書式エラー [$jump_item 1, a, \"b]"},
       {"division by zero", Story({Row("2", "$fdiv a, 0")}), "[main(2):2] $fdiv:0で割ることはできません(a)"},
       {"modulo by a zero variable", Story({Row("2", "$fset a, 0"), Row("3", "$fmod a, 7")}),
        "[main(3):3] $fmod:0で割ることはできません(a)"},
@@ -252,6 +250,58 @@ TEST_F(InterpreterTest, ReplayMenusLeaveOutUnreadItems) {
   EXPECT_EQ(ReadLong(engine_->GetGlobalCDB(), "flags/%memory%", -1), 0);
 }
 
+// Menus of a scene that the gallery replays: "mem_only" is shown only in
+// the replay, where the choice is kept (pre_select) instead of followed;
+// "mem_no" is shown only in the story, and the replay follows the kept
+// choice without showing it.
+TEST_F(InterpreterTest, ReplayMenusKeepAndFollowTheChoice) {
+  ASSERT_EQ(Load({{"main",
+                   {Header(), Row("1", "@scene"), Row("2", "$menu_begin Q1, mem_only"), Row("↓", "$menu_item 1, A, a"),
+                    Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_end"), Row("3", "$menu_begin Q2, MEM_NO"),
+                    Row("↓", "$menu_item 1, A, a"), Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_item 3, C, "),
+                    Row("↓", "$menu_end"), Row("", ""), Row("10", "@a"), Row("11", "", "went a"), Row("", ""),
+                    Row("20", "@b"), Row("21", "", "went b")}}}),
+            S_OK);
+  // The story: only the second menu shows, and its choice is followed.
+  performer_->choices = {2};
+  ASSERT_EQ(engine_->NewGame("scene"), S_OK);
+  engine_->Play(performer_.get());
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  EXPECT_EQ(ReadString(performer_->menus[0].get(), "menu_info/title"), "Q2");
+  EXPECT_EQ(performer_->pages.back(), "went b");
+
+  // The replay: only the first menu shows; its choice is kept and the
+  // second menu follows it.
+  performer_->menus.clear();
+  performer_->pages.clear();
+  performer_->choices = {1};
+  engine_->PlayMemory(performer_.get(), "scene", true);
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  EXPECT_EQ(ReadString(performer_->menus[0].get(), "menu_info/title"), "Q1");
+  EXPECT_EQ(ReadLong(engine_->GetLocalCDB(), "system/menu/memory/pre_select"), 1);
+  EXPECT_EQ(performer_->pages.back(), "went a");
+
+  // A kept choice whose item has no label is reported.
+  vela_cdb::WriteLong(engine_->GetLocalCDB(), "system/menu/memory/pre_select", 3);
+  performer_->choices = {3};
+  engine_->PlayMemory(performer_.get(), "scene", true);
+  EXPECT_TRUE(HasMessage("[main(10):3] $menu_end(MEM_NO):選択IDに対応するラベルが異常です(ID=3)")) << AllMessages();
+}
+
+TEST_F(InterpreterTest, AMenuWhoseItemsAreAllHiddenStillShows) {
+  PlayStory(Story({Row("2", "", "before"), Row("3", "$menu_begin"), Row("↓", "$menu_item 1, A, a, 0"),
+                   Row("↓", "$menu_item 2, B, a, zero"), Row("↓", "$menu_end"), Row("", ""), Row("10", "@a"),
+                   Row("11", "", "went a")}),
+            {CsvRow({"zero", "", "0"})});
+  ASSERT_EQ(performer_->menus.size(), 1u);
+  IGCDBNode* menu = performer_->menus[0].get();
+  EXPECT_EQ(ReadLong(menu, "menu_item/1/show", -1), 0);
+  EXPECT_EQ(ReadLong(menu, "menu_item/2/show", -1), 0);
+  auto* order = static_cast<IGCDBDataLongArray*>(menu->FindData("menu_info/order"));
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->GetCount(), 2);
+}
+
 TEST_F(InterpreterTest, ComputedJump) {
   PlayStory(Story({Row("2", "$fset %jump%, 2"), Row("3", "$jump_begin"), Row("↓", "$jump_item 1, A, a"),
                    Row("↓", "$jump_item 2, B, b"), Row("↓", "$jump_end"), Row("4", "$fset %jump%, 3"),
@@ -348,6 +398,183 @@ TEST_F(InterpreterTest, CheckModeChangesNothing) {
   engine_->SetCheckMode(false);
   EXPECT_EQ(Var("a"), 1);
   EXPECT_TRUE(HasMessage("未定義のシーケンスコマンドかも知れません:$bogus"));
+}
+
+// A save made inside a call whose caller goes on at the row after the call
+// ($macro without a return label, $gosub whose return label failed)
+// resumes there after loading, instead of running the call again.
+TEST_F(InterpreterTest, ASaveInsideACallResumesAfterTheCall) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> call;  // rows of line 2
+  };
+  const Case cases[] = {
+      {"macro on the line's first row", {Row("2", "$macro m")}},
+      {"macro on a continuation row", {Row("2", "$fset a, 1"), Row("↓", "$macro m")}},
+      {"gosub whose return label failed", {Row("2", "$gosub m, nowhere")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> rows = {Header(), Row("1", "@start")};
+    rows.insert(rows.end(), c.call.begin(), c.call.end());
+    for (const std::string& row :
+         {Row("3", "", "after"), Row("", ""), Row("10", "&m"), Row("11", "", "in m"), Row("12", "$return")})
+      rows.push_back(row);
+    engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+    performer_ = ref_ptr<RecordingPerformer>(new RecordingPerformer());
+    performer_->stop_at_page = 1;  // the player saves on "in m" and quits
+    PlayStory(rows, {CsvRow({"a", "", "0"})});
+    ASSERT_EQ(performer_->pages, std::vector<std::string>{"in m"});
+    ref_ptr<IGCDBNode> saved = vela_cdb::CopyTree(engine_->GetSnapshot().sequence.get());
+
+    ref_ptr<RecordingPerformer> loaded(new RecordingPerformer());
+    engine_->NewGame("");
+    ASSERT_EQ(engine_->RestoreSequence(saved.get()), S_OK);
+    engine_->Play(loaded.get());
+    EXPECT_EQ(loaded->pages, (std::vector<std::string>{"in m", "after"}));
+  }
+}
+
+// A save made without such a call loads as before: no key of the saved
+// call stack asks for it.
+TEST_F(InterpreterTest, ASaveOutsideCallsHasNoResumeKey) {
+  performer_->stop_at_page = 1;
+  PlayStory(Story({Row("2", "$gosub m, start.back"), Row("3", "*back"), Row("", ""), Row("10", "&m"),
+                   Row("11", "", "in m"), Row("12", "$return")}));
+  IGCDBNode* sequence = engine_->GetSnapshot().sequence.get();
+  ASSERT_NE(sequence, nullptr);
+  for (const char* frame : {"0", "1"}) {
+    IGCDBNode* entry = sequence->FindNode(frame);
+    ASSERT_NE(entry, nullptr);
+    int values = 0;
+    VelaCDBDataEnum* cursor = entry->BeginData();
+    while (entry->NextData(cursor)) ++values;
+    entry->EndData(cursor);
+    EXPECT_EQ(values, 2) << frame;  // lineno and label only
+    EXPECT_EQ(entry->FindNode("caller_args"), nullptr);
+  }
+}
+
+// A macro called inside a macro, and a label called as a nested story
+// (CallLabel, the effect-line macro) inside a macro, leave the caller's
+// arguments as they were once they return.
+TEST_F(InterpreterTest, NestedMacrosKeepTheCallersArguments) {
+  performer_->special = [this](IGCDBNode* page) {
+    if (ReadString(page, "sequence/command") == "$call_label") engine_->CallLabel(nullptr, "called", {"C1"});
+    return 1;
+  };
+  PlayStory(Story({Row("2", "$macro outer, , A1, A2"), Row("3", "", "back <!arg1>"), Row("", ""), Row("10", "&outer"),
+                   Row("11", "", "outer <!arg1> <!arg2>"), Row("12", "$macro inner, , I1"),
+                   Row("13", "", "after inner <!arg1> <!arg2>"), Row("14", "$call_label"),
+                   Row("15", "", "after call <!arg1> <!arg2>"), Row("16", "$return"), Row("20", "&inner"),
+                   Row("21", "", "inner <!arg1>|<!arg2>"), Row("22", "$return"), Row("30", "&called"),
+                   Row("31", "", "called <!arg1>"), Row("32", "$return")}));
+  EXPECT_EQ(performer_->pages, (std::vector<std::string>{"outer A1 A2", "inner I1|", "after inner A1 A2", "called C1",
+                                                         "after call A1 A2", "back [置き換えエラー]"}));
+  EXPECT_EQ(engine_->GetLocalCDB()->FindData("define/arg1"), nullptr);
+}
+
+// The script checker runs every row in check mode: correct blocks and menus
+// report nothing, and nothing changes (variables, frames, the save point).
+TEST_F(InterpreterTest, CheckModeOverBlocksAndMenus) {
+  ASSERT_EQ(Load({{"main", Story({Row("2", "$cmp a, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$fset a, 5"),
+                                  Row("↓", "$true_end"), Row("↓", "$false_begin"), Row("↓", "$fset a, 6"),
+                                  Row("↓", "$false_end"), Row("3", "$menu_begin \"Q\""),
+                                  Row("↓", "$menu_item 1, A, start"), Row("↓", "$menu_end"), Row("4", "$jump_begin"),
+                                  Row("↓", "$jump_item 1, A, start"), Row("↓", "$jump_end")})}},
+                 {CsvRow({"a", "", "1"})}),
+            S_OK);
+  int steps = 0;
+  engine_->SetStepFunction([&steps] { ++steps; });
+  ASSERT_EQ(engine_->NewGame("start"), S_OK);
+  const ScenarioFile* file = engine_->FindFile(0);
+  engine_->SetCheckMode(true);
+  for (int row = 2; row < file->RowCount(); ++row) {
+    ASSERT_EQ(engine_->MoveToRow(row), S_OK) << row;
+    std::string seq = file->Cell(kColSeq, row);
+    if (seq.empty() || seq[0] != '$') continue;
+    EXPECT_EQ(engine_->ExecuteCommand(seq), 1) << seq;
+  }
+  engine_->SetCheckMode(false);
+  EXPECT_TRUE(output_.texts.empty()) << AllMessages();
+  EXPECT_EQ(Var("a"), 1);
+  EXPECT_EQ(steps, 0);
+  EXPECT_FALSE(engine_->GetSnapshot().valid);
+  EXPECT_EQ(engine_->StackLevel(), 1);
+}
+
+// The commands that work at the current position fail, reported, on an idle
+// engine (the debug link runs single commands).
+TEST_F(InterpreterTest, CommandsNeedingAPositionFailOnAnIdleEngine) {
+  ASSERT_EQ(Load({{"main", Story({Row("2", "", "x")})}}), S_OK);
+  for (int flag : {0, 1}) {
+    engine_->SetVariable("%cmp_flag%", flag);
+    for (const char* cell :
+         {"$true", "$false", "$true_begin", "$false_begin", "$true_end", "$false_end", "$menu_begin", "$jump_begin"}) {
+      SCOPED_TRACE(cell);
+      output_.texts.clear();
+      ASSERT_TRUE(engine_->IsIdle());
+      EXPECT_EQ(engine_->ExecuteCommand(cell), 0);
+      EXPECT_TRUE(HasMessage(std::string(cell) + ":シナリオの実行中ではありません")) << AllMessages();
+    }
+  }
+}
+
+// Open $true_begin blocks belong to the frame they were opened in: leaving
+// the block with $go, $return or $exit drops them, and a stray $true_end
+// afterwards is reported.
+TEST_F(InterpreterTest, LeavingABlockDropsIt) {
+  const ErrorCase cases[] = {
+      {"go out of the block",
+       Story({Row("2", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$go b"), Row("3", "*b"),
+              Row("4", "$true_end")}),
+       "[main(6):4] $true_end:スコープ対応が異常です"},
+      {"return out of the block",
+       Story({Row("2", "$gosub s, start.back"), Row("3", "*back"), Row("4", "$true_end"), Row("", ""), Row("10", "&s"),
+              Row("11", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$return")}),
+       "[main(4):4] $true_end:スコープ対応が異常です"},
+      {"macro returning inside the caller's block",
+       Story({Row("2", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$macro s"), Row("↓", "$true_end"),
+              Row("3", "$true_end"), Row("", ""), Row("10", "&s"), Row("11", "$cmp 1, ==, 1"), Row("↓", "$true_begin"),
+              Row("↓", "$return")}),
+       "[main(6):3] $true_end:スコープ対応が異常です"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    output_.texts.clear();
+    engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+    PlayStory(c.rows);
+    EXPECT_TRUE(HasMessage(c.message)) << AllMessages();
+    EXPECT_EQ(output_.texts.size(), 1u) << AllMessages();
+  }
+  // An $exit leaves the block too: the next run starts without it.
+  output_.texts.clear();
+  engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+  PlayStory(Story({Row("2", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$exit"), Row("", ""),
+                   Row("10", "@again"), Row("11", "$true_end")}));
+  ASSERT_EQ(engine_->Go("again"), S_OK);
+  engine_->Play(performer_.get());
+  EXPECT_TRUE(HasMessage("[main(7):11] $true_end:スコープ対応が異常です")) << AllMessages();
+}
+
+// A line of several pages ("↓" page rows share the line number of the row
+// they continue) counts as read only once its last page has been shown, so
+// read-only skipping never skips a page not seen yet.
+TEST_F(InterpreterTest, ALineIsReadOnceItsLastPageWasShown) {
+  const std::vector<std::string> rows =
+      Story({Row("2", "", "a1"), Row("↓", "", "a2"), Row("↓", "$fset a, 1"), Row("↓", "", "a3"), Row("3", "", "b")});
+  performer_->stop_at_page = 2;  // the player quits on a2
+  PlayStory(rows, {CsvRow({"a", "", "0"})});
+  EXPECT_EQ(performer_->readflags, (std::vector<int>{0, 0}));
+  performer_ = ref_ptr<RecordingPerformer>(new RecordingPerformer());
+  engine_->NewGame("start");
+  engine_->Play(performer_.get());
+  EXPECT_EQ(performer_->readflags, (std::vector<int>{0, 0, 0, 0}));  // line 2 was never finished
+  EXPECT_EQ(ReadLong(engine_->GetGlobalCDB(), "labels/start"), 3);   // the stored form: the highest line read
+  performer_ = ref_ptr<RecordingPerformer>(new RecordingPerformer());
+  engine_->NewGame("start");
+  engine_->Play(performer_.get());
+  EXPECT_EQ(performer_->readflags, (std::vector<int>{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -89,6 +89,32 @@ TEST_F(PageStateTest, PicturesStandsAndMusic) {
   EXPECT_EQ(ReadLong(P(3), "exec_ptr/lineno"), 5);
 }
 
+// A stand cell "id,cloth": the id runs to the first comma; after it blanks
+// are skipped and one word is the cloth, which the character keeps on
+// later pages.
+TEST_F(PageStateTest, StandCellsGiveAnIdAndOneClothWord) {
+  const struct {
+    const char* cell;
+    const char* cloth;  // of the page, then remembered
+  } cases[] = {
+      {"hana,uniform", "uniform"}, {"hana,", "uniform"}, {"hana", "uniform"},
+      {"hana, casual", "casual"},  {"hana,a b", "a"},    {"hana,\tswim\t", "swim"},
+  };
+  std::vector<std::string> pages;
+  int line = 2;
+  for (const auto& c : cases) {
+    pages.push_back(Page(std::to_string(line++), "", "", c.cell, "1", "", "", "", c.cell));
+  }
+  PlayPages(pages);
+  ASSERT_EQ(keeper_->pages.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].cell);
+    EXPECT_EQ(ReadString(P(i), "plane/stand/0/name"), "hana");
+    EXPECT_EQ(ReadString(P(i), "plane/stand/0/cloth"), cases[i].cloth);
+    EXPECT_EQ(ReadString(P(i), "cloth_info/hana"), cases[i].cloth);
+  }
+}
+
 TEST_F(PageStateTest, TextMacrosAndEffectLines) {
   PlayPages({Page("2", "", "", "", "", "", "", "", "<!hero>と<!nobody>", "<se file=a.wav> <hide>"),
              CsvRow({"3", "$macro m, , 花子"}), Page("4", "", "", "", "", "", "", "", "x", "<se file=\"x>"),

@@ -1,6 +1,8 @@
 // Loading scenario files: header keywords, labels and the load errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "scenario/engine/story_support.h"
 #include "storage/mem_stream.h"
 
@@ -55,6 +57,82 @@ TEST_F(ScenarioLoadTest, LoadErrors) {
     EXPECT_EQ(engine_->AppendFile(stream.get(), "main"), c.result);
     EXPECT_TRUE(HasMessage(c.message)) << AllMessages();
   }
+}
+
+// Spreadsheets on Linux and macOS save CSV with LF line ends, which the
+// reading rules make one row: a story of a header and nothing else. Such a
+// file (no carriage return at all, but line feeds) fails the load, naming
+// the file.
+TEST_F(ScenarioLoadTest, LfOnlyFilesFailNamingTheFile) {
+  const std::string lf_story = "%line%,%seq%,%text%\n1,@start,\n2,,hello\n";
+  const struct {
+    const char* what;
+    const char* file;
+  } cases[] = {{"scenario file", "main.csv"}, {"table", "_cg.csv"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    output_.texts.clear();
+    std::filesystem::remove_all(root_ / "scenario");
+    std::filesystem::create_directories(root_ / "scenario");
+    WriteFile("_project.csv", {CsvRow({"%filename%"}), CsvRow({"main"})});
+    WriteFile("main.csv", {Header(), Row("1", "@start"), Row("2", "", "hello")});
+    WriteBytes(c.file, std::string(c.file) == "main.csv" ? lf_story : "%no%,%filename%,%thumbnail%\n1,a,b\n");
+    engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+    EXPECT_EQ(engine_->Initialize(nullptr, true), E_FAIL);
+    EXPECT_TRUE(
+        HasMessage(std::string("scenario/") + c.file + " は改行コードが LF だけです。CRLF で保存し直してください"))
+        << AllMessages();
+  }
+  // A file with carriage returns keeps the reading rules: line feeds alone
+  // are cell text.
+  output_.texts.clear();
+  WriteBytes("_cg.csv", "%no%,%filename%,%thumbnail%\r\n1,\"a\nb\",c\r\n");
+  WriteBytes("main.csv", Header() + Row("1", "@start"));
+  engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+  EXPECT_EQ(engine_->Initialize(nullptr, true), S_OK) << AllMessages();
+  EXPECT_EQ(vela_cdb::ReadString(engine_->GetTableCDB(), "cg/1/filename"), "a\nb");
+}
+
+// A load that fails, or loads nothing, says what: the file, and where it
+// was looked for. Missing tables and files are no errors (a game may lack
+// its gallery table): they are only noted for the author.
+TEST_F(ScenarioLoadTest, FailedLoadsNameTheFileAndThePlacesSearched) {
+  const std::string places = (root_ / "scenario").string() + "/";
+  auto noted = [this](std::string_view text) {
+    for (const std::string& note : engine_->LoadNotes())
+      if (note.find(text) != std::string::npos) return true;
+    return false;
+  };
+  auto all_notes = [this] {
+    std::string all;
+    for (const std::string& note : engine_->LoadNotes()) all += note + "\n";
+    return all;
+  };
+  // No tables at all.
+  EXPECT_EQ(engine_->Initialize(nullptr, true), S_OK);
+  EXPECT_EQ(engine_->FileCount(), 0);
+  EXPECT_TRUE(noted("scenario/_project.csv も scenario/_project.bcs も見つかりません（探した場所: " + places + "）"))
+      << all_notes();
+  EXPECT_TRUE(output_.texts.empty()) << AllMessages();
+
+  // A project entry in neither form; one that fails to load.
+  WriteFile("_project.csv", {CsvRow({"%filename%"}), CsvRow({"gone"}), CsvRow({"broken"})});
+  WriteFile("broken.csv", {CsvRow({"%line%", "%text%"}), CsvRow({"1", "x"})});
+  EXPECT_EQ(engine_->Initialize(nullptr, true), E_FAIL);
+  EXPECT_TRUE(noted("scenario/gone.csv も scenario/gone.bcs も見つかりません（探した場所: " + places + "）"))
+      << all_notes();
+  EXPECT_TRUE(noted("scenario/broken.csv の読み込みに失敗しました")) << all_notes();
+  EXPECT_FALSE(noted("_project")) << all_notes();  // the notes are those of this load
+
+  // A table that fails.
+  WriteFile("_cg.csv", {CsvRow({"%no%"}), CsvRow({"1"})});
+  EXPECT_EQ(engine_->Initialize(nullptr, true), E_FAIL);
+  EXPECT_TRUE(noted("scenario/_cg.csv の読み込みに失敗しました")) << all_notes();
+  // A table that is no table.
+  WriteBytes("_cg.csv", "%no%,\"%filename%\r\n");
+  WriteFile("broken.csv", {Header(), Row("1", "@start")});
+  EXPECT_EQ(engine_->Initialize(nullptr, true), S_OK);
+  EXPECT_TRUE(noted("scenario/_cg.csv は表として読めません")) << all_notes();
 }
 
 TEST_F(ScenarioLoadTest, LabelsKeysAndKinds) {

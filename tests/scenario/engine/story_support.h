@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ class RecordingPerformer final : public VelaTracked<IGPerformer> {
   void Detach() override { engine_ = nullptr; }
   int PerformPage() override {
     pages.push_back(vela_cdb::ReadString(engine_->GetPage(), "text/text"));
+    readflags.push_back(vela_cdb::ReadLong(engine_->GetPage(), "page_setting/page_skip/readflag"));
     return stop_at_page == static_cast<int>(pages.size()) ? 2 : 1;
   }
   void LabelEntered(std::string_view key) override { labels.emplace_back(key); }
@@ -30,18 +33,20 @@ class RecordingPerformer final : public VelaTracked<IGPerformer> {
   }
   int SpecialCommand(IGCDBNode* page) override {
     specials.push_back(vela_cdb::ReadString(page, "sequence/command"));
-    return 1;
+    return special ? special(page) : 1;
   }
   void ShowHistory(IGCDBNode* history) override { histories.push_back(vela_cdb::CopyTree(history)); }
 
   VelaScenario* engine_ = nullptr;
   std::vector<std::string> pages;
+  std::vector<int> readflags;  // of each page
   std::vector<std::string> labels;
   std::vector<std::string> specials;
   std::vector<ref_ptr<IGCDBNode>> menus;
   std::vector<ref_ptr<IGCDBNode>> histories;
   std::deque<int> choices;
   int stop_at_page = -1;
+  std::function<int(IGCDBNode* page)> special;  // runs the extension commands
 };
 
 // Scenario rows: line, seq, text (other columns through the header).
@@ -49,6 +54,14 @@ inline std::string Row(std::string_view line, std::string_view seq, std::string_
   return CsvRow({line, seq, text});
 }
 inline std::string Header() { return CsvRow({"%line%", "%seq%", "%text%"}); }
+
+// The rows of a story: the header, its first label @start (row 1, line 1),
+// then the body (from row 2).
+inline std::vector<std::string> Story(std::initializer_list<std::string> body) {
+  std::vector<std::string> rows = {Header(), Row("1", "@start")};
+  rows.insert(rows.end(), body.begin(), body.end());
+  return rows;
+}
 
 class StoryTest : public GameFolderTest {
  protected:

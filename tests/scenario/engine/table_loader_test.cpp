@@ -16,9 +16,11 @@ class TableLoaderTest : public scenario_test::GameFolderTest {
  protected:
   VelaResult Load() {
     tables_ = NewTree();
-    return VelaLoadTables(tables_.get());
+    notes_.clear();
+    return VelaLoadTables(tables_.get(), &notes_);
   }
   ref_ptr<IGCDBNode> tables_;
+  VelaLoadNotes notes_;
 };
 
 TEST_F(TableLoaderTest, PictureAndMusicTables) {

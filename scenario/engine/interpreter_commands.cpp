@@ -1,16 +1,20 @@
-// The commands of command rows.
+// The interpreter's commands of command rows.
 #include <climits>
 
 #include "base/sjis.h"
 #include "base/string_format.h"
 #include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/engine/interpreter.h"
+#include "scenario/engine/loaded_script.h"
+#include "scenario/engine/request_queue.h"
+#include "scenario/engine/story_state.h"
 
 using namespace vela_cdb;
 
 namespace {
 
 constexpr int kUnbounded = -1;
+constexpr bool kAtPosition = true;
 
 const char* Param(const VelaCommandLine& line, size_t index) {
   return index < line.params.size() ? line.params[index].c_str() : "";
@@ -21,54 +25,54 @@ int32_t Wrap(uint32_t value) { return static_cast<int32_t>(value); }
 
 }  // namespace
 
-const std::unordered_map<std::string, VelaScenario::CommandRule>& VelaScenario::CommandTable() {
+const std::unordered_map<std::string, VelaInterpreter::CommandRule>& VelaInterpreter::CommandTable() {
   static const std::unordered_map<std::string, CommandRule> table = {
-      {"$go", {&VelaScenario::CmdGo, 1, 1}},
-      {"$gosub", {&VelaScenario::CmdGosub, 2, 2}},
-      {"$return", {&VelaScenario::CmdReturn, 0, 0}},
-      {"$event_return", {&VelaScenario::CmdEventReturn, 0, 0}},
-      {"$exit", {&VelaScenario::CmdExit, 0, 1}},
-      {"$cmp", {&VelaScenario::CmdCompare, 0, kUnbounded}},
-      {"$and_cmp", {&VelaScenario::CmdCompare, 0, kUnbounded}},
-      {"$or_cmp", {&VelaScenario::CmdCompare, 0, kUnbounded}},
-      {"$true", {&VelaScenario::CmdTrue, 0, 0}},
-      {"$false", {&VelaScenario::CmdTrue, 0, 0}},
-      {"$true_begin", {&VelaScenario::CmdBegin, 0, 0}},
-      {"$false_begin", {&VelaScenario::CmdBegin, 0, 0}},
-      {"$true_end", {&VelaScenario::CmdEnd, 0, 0}},
-      {"$false_end", {&VelaScenario::CmdEnd, 0, 0}},
-      {"$fset", {&VelaScenario::CmdSet, 2, 2}},
-      {"$frand", {&VelaScenario::CmdRandom, 2, 2}},
-      {"$fadd", {&VelaScenario::CmdArithmetic, 2, 2}},
-      {"$fsub", {&VelaScenario::CmdArithmetic, 2, 2}},
-      {"$fmul", {&VelaScenario::CmdArithmetic, 2, 2}},
-      {"$fdiv", {&VelaScenario::CmdArithmetic, 2, 2}},
-      {"$fmod", {&VelaScenario::CmdArithmetic, 2, 2}},
-      {"$fcdb_get_local", {&VelaScenario::CmdCdbGet, 2, 2}},
-      {"$fcdb_get_global", {&VelaScenario::CmdCdbGet, 2, 2}},
-      {"$fcdb_get_table", {&VelaScenario::CmdCdbGet, 2, 2}},
-      {"$fcdb_set_local", {&VelaScenario::CmdCdbSet, 2, 2}},
-      {"$fcdb_set_global", {&VelaScenario::CmdCdbSet, 2, 2}},
-      {"$fcdb_set_table", {&VelaScenario::CmdCdbSet, 2, 2}},
-      {"$request_enable", {&VelaScenario::CmdRequestSwitch, 0, 0}},
-      {"$request_disable", {&VelaScenario::CmdRequestSwitch, 0, 0}},
-      {"$request", {&VelaScenario::CmdRequest, 1, 2}},
-      {"$request_proc", {&VelaScenario::CmdRequestProc, 0, 0}},
-      {"$stand", {&VelaScenario::CmdStand, 1, 2}},
-      {"$stand_reset", {&VelaScenario::CmdStandReset, 0, 0}},
-      {"$menu_begin", {&VelaScenario::CmdMenuBegin, 0, 2}},
-      {"$menu_item", {&VelaScenario::CmdNothing, 0, kUnbounded}},
-      {"$menu_disable", {&VelaScenario::CmdNothing, 0, kUnbounded}},
-      {"$menu_end", {&VelaScenario::CmdNothing, 0, kUnbounded}},
-      {"$jump_begin", {&VelaScenario::CmdJumpBegin, 0, 0}},
-      {"$jump_item", {&VelaScenario::CmdJumpItem, 3, 3}},
-      {"$jump_end", {&VelaScenario::CmdNothing, 0, kUnbounded}},
-      {"$macro", {&VelaScenario::CmdMacro, 1, 11}},
+      {"$go", {&VelaInterpreter::CmdGo, 1, 1}},
+      {"$gosub", {&VelaInterpreter::CmdGosub, 2, 2}},
+      {"$return", {&VelaInterpreter::CmdReturn, 0, 0}},
+      {"$event_return", {&VelaInterpreter::CmdEventReturn, 0, 0}},
+      {"$exit", {&VelaInterpreter::CmdExit, 0, 1}},
+      {"$cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
+      {"$and_cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
+      {"$or_cmp", {&VelaInterpreter::CmdCompare, 0, kUnbounded}},
+      {"$true", {&VelaInterpreter::CmdTrue, 0, 0, kAtPosition}},
+      {"$false", {&VelaInterpreter::CmdTrue, 0, 0, kAtPosition}},
+      {"$true_begin", {&VelaInterpreter::CmdBegin, 0, 0, kAtPosition}},
+      {"$false_begin", {&VelaInterpreter::CmdBegin, 0, 0, kAtPosition}},
+      {"$true_end", {&VelaInterpreter::CmdEnd, 0, 0, kAtPosition}},
+      {"$false_end", {&VelaInterpreter::CmdEnd, 0, 0, kAtPosition}},
+      {"$fset", {&VelaInterpreter::CmdSet, 2, 2}},
+      {"$frand", {&VelaInterpreter::CmdRandom, 2, 2}},
+      {"$fadd", {&VelaInterpreter::CmdArithmetic, 2, 2}},
+      {"$fsub", {&VelaInterpreter::CmdArithmetic, 2, 2}},
+      {"$fmul", {&VelaInterpreter::CmdArithmetic, 2, 2}},
+      {"$fdiv", {&VelaInterpreter::CmdArithmetic, 2, 2}},
+      {"$fmod", {&VelaInterpreter::CmdArithmetic, 2, 2}},
+      {"$fcdb_get_local", {&VelaInterpreter::CmdCdbGet, 2, 2}},
+      {"$fcdb_get_global", {&VelaInterpreter::CmdCdbGet, 2, 2}},
+      {"$fcdb_get_table", {&VelaInterpreter::CmdCdbGet, 2, 2}},
+      {"$fcdb_set_local", {&VelaInterpreter::CmdCdbSet, 2, 2}},
+      {"$fcdb_set_global", {&VelaInterpreter::CmdCdbSet, 2, 2}},
+      {"$fcdb_set_table", {&VelaInterpreter::CmdCdbSet, 2, 2}},
+      {"$request_enable", {&VelaInterpreter::CmdRequestSwitch, 0, 0}},
+      {"$request_disable", {&VelaInterpreter::CmdRequestSwitch, 0, 0}},
+      {"$request", {&VelaInterpreter::CmdRequest, 1, 2}},
+      {"$request_proc", {&VelaInterpreter::CmdRequestProc, 0, 0}},
+      {"$stand", {&VelaInterpreter::CmdStand, 1, 2}},
+      {"$stand_reset", {&VelaInterpreter::CmdStandReset, 0, 0}},
+      {"$menu_begin", {&VelaInterpreter::CmdMenuBegin, 0, 2, kAtPosition}},
+      {"$menu_item", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
+      {"$menu_disable", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
+      {"$menu_end", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
+      {"$jump_begin", {&VelaInterpreter::CmdJumpBegin, 0, 0, kAtPosition}},
+      {"$jump_item", {&VelaInterpreter::CmdJumpItem, 3, 3}},
+      {"$jump_end", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
+      {"$macro", {&VelaInterpreter::CmdMacro, 1, 11}},
   };
   return table;
 }
 
-int VelaScenario::Execute(const VelaCommandLine& line) {
+int VelaInterpreter::Execute(const VelaCommandLine& line) {
   std::string name = vela_sjis::ToLowerAscii(line.name);
   const auto& table = CommandTable();
   auto it = table.find(name);
@@ -77,7 +81,7 @@ int VelaScenario::Execute(const VelaCommandLine& line) {
       ReportScriptError(VelaFormat("未定義のシーケンスコマンドかも知れません:%s", line.name.c_str()));
       return kCommandGoOn;
     }
-    return performer_ ? performer_->SpecialCommand(page_.get()) : kCommandGoOn;
+    return performer_ ? performer_->SpecialCommand(state_.Page()) : kCommandGoOn;
   }
   const CommandRule& rule = it->second;
   int count = static_cast<int>(line.params.size());
@@ -89,10 +93,16 @@ int VelaScenario::Execute(const VelaCommandLine& line) {
     ReportScriptError(VelaFormat("%s:パラメータの数が不足しています", line.name.c_str()));
     return kCommandError;
   }
+  // Blocks, skips and menus work at the current row: an idle engine (a
+  // single command of the debug link) has none.
+  if (rule.needs_position && IsIdle()) {
+    ReportScriptError(VelaFormat("%s:シナリオの実行中ではありません", line.name.c_str()));
+    return kCommandError;
+  }
   return (this->*rule.run)(line);
 }
 
-int32_t VelaScenario::Operand(std::string_view text) {
+int32_t VelaInterpreter::Operand(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-' || (text[0] >= '0' && text[0] <= '9')))
     return VelaAtolSaturated(text);
   return GetVariable(text);
@@ -100,32 +110,32 @@ int32_t VelaScenario::Operand(std::string_view text) {
 
 // ---- flow -------------------------------------------------------------------------
 
-int VelaScenario::CmdGo(const VelaCommandLine& line) {
+int VelaInterpreter::CmdGo(const VelaCommandLine& line) {
   return Failed(GoInternal(line.params[0], true)) ? kCommandError : kCommandGoOn;
 }
 
-int VelaScenario::CmdGosub(const VelaCommandLine& line) {
+int VelaInterpreter::CmdGosub(const VelaCommandLine& line) {
   return Failed(Gosub(line.params[0], line.params[1])) ? kCommandError : kCommandGoOn;
 }
 
-int VelaScenario::CmdReturn(const VelaCommandLine&) {
+int VelaInterpreter::CmdReturn(const VelaCommandLine&) {
   if (!check_mode_) Return();
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdEventReturn(const VelaCommandLine&) {
-  if (!check_mode_ && ReadLong(global_.get(), "flags/%memory%") != 0) Return();
+int VelaInterpreter::CmdEventReturn(const VelaCommandLine&) {
+  if (!check_mode_ && ReadLong(state_.Global(), "flags/%memory%") != 0) Return();
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdExit(const VelaCommandLine& line) {
+int VelaInterpreter::CmdExit(const VelaCommandLine& line) {
   if (!check_mode_) Exit(Param(line, 0));
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdNothing(const VelaCommandLine&) { return kCommandGoOn; }
+int VelaInterpreter::CmdNothing(const VelaCommandLine&) { return kCommandGoOn; }
 
-int VelaScenario::CmdJumpItem(const VelaCommandLine& line) {
+int VelaInterpreter::CmdJumpItem(const VelaCommandLine& line) {
   if (check_mode_ && !ResolveMenuLabel(line.params[2]))
     ReportScriptError(VelaFormat("go:指定ラベルが見つからない:(%s);", line.params[2].c_str()));
   return kCommandGoOn;
@@ -133,7 +143,7 @@ int VelaScenario::CmdJumpItem(const VelaCommandLine& line) {
 
 // ---- comparisons and conditionals -----------------------------------------------------
 
-int VelaScenario::CmdCompare(const VelaCommandLine& line) {
+int VelaInterpreter::CmdCompare(const VelaCommandLine& line) {
   if (line.params.size() != 3) {
     ReportScriptError("$cmp:パラメータが異常です");
     return kCommandError;
@@ -161,11 +171,11 @@ int VelaScenario::CmdCompare(const VelaCommandLine& line) {
   bool old = GetVariable("%cmp_flag%") != 0;
   if (name == "$and_cmp") result = old && result;
   if (name == "$or_cmp") result = old || result;
-  SetVariable("%cmp_flag%", result ? 1 : 0);
+  state_.SetVariable("%cmp_flag%", result ? 1 : 0);
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdTrue(const VelaCommandLine& line) {
+int VelaInterpreter::CmdTrue(const VelaCommandLine& line) {
   if (check_mode_) return kCommandGoOn;
   bool is_true = vela_sjis::ToLowerAscii(line.name) == "$true";
   bool flag = GetVariable("%cmp_flag%") != 0;
@@ -180,18 +190,22 @@ int VelaScenario::CmdTrue(const VelaCommandLine& line) {
   }
 }
 
-int VelaScenario::CmdBegin(const VelaCommandLine& line) {
-  if (check_mode_) return kCommandGoOn;
+int VelaInterpreter::CmdBegin(const VelaCommandLine& line) {
+  if (check_mode_) {
+    // Checking runs through every row: the block is counted, not entered.
+    ++check_scopes_;
+    return kCommandGoOn;
+  }
   bool true_block = vela_sjis::ToLowerAscii(line.name) == "$true_begin";
   bool flag = GetVariable("%cmp_flag%") != 0;
   if (flag == true_block) {
-    scope_stack_.push_back(true_block ? 1 : 0);
+    frames_.back().scopes.push_back(true_block ? 1 : 0);
     return kCommandGoOn;
   }
   return SkipBlock(true_block) ? kCommandGoOn : kCommandError;
 }
 
-bool VelaScenario::SkipBlock(bool true_block) {
+bool VelaInterpreter::SkipBlock(bool true_block) {
   const char* message = true_block ? "$true_begin:スコープ対応が異常です" : "$false_begin:スコープ対応が異常です";
   const char* own_end = true_block ? "$true_end" : "$false_end";
   const size_t depth = frames_.size();
@@ -222,27 +236,31 @@ bool VelaScenario::SkipBlock(bool true_block) {
   }
 }
 
-int VelaScenario::CmdEnd(const VelaCommandLine& line) {
-  if (scope_stack_.empty()) {
+int VelaInterpreter::CmdEnd(const VelaCommandLine& line) {
+  std::vector<int>& scopes = frames_.back().scopes;
+  if (check_mode_ ? check_scopes_ == 0 : scopes.empty()) {
     bool true_end = vela_sjis::ToLowerAscii(line.name) == "$true_end";
     ReportScriptError(true_end ? "$true_end:スコープ対応が異常です" : "$false_end:スコープ対応が異常です");
     return kCommandError;
   }
-  if (check_mode_) return kCommandGoOn;
-  SetVariable("%cmp_flag%", scope_stack_.back());
-  scope_stack_.pop_back();
+  if (check_mode_) {
+    --check_scopes_;
+    return kCommandGoOn;
+  }
+  state_.SetVariable("%cmp_flag%", scopes.back());
+  scopes.pop_back();
   return kCommandGoOn;
 }
 
 // ---- variables ------------------------------------------------------------------------
 
-int VelaScenario::CmdSet(const VelaCommandLine& line) {
+int VelaInterpreter::CmdSet(const VelaCommandLine& line) {
   int32_t value = Operand(line.params[1]);
-  if (!check_mode_) SetVariable(line.params[0], value);
+  if (!check_mode_) state_.SetVariable(line.params[0], value);
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdRandom(const VelaCommandLine& line) {
+int VelaInterpreter::CmdRandom(const VelaCommandLine& line) {
   int32_t n = VelaAtolSaturated(line.params[1]);
   if (check_mode_) return kCommandGoOn;
   int32_t value = 0;
@@ -250,11 +268,11 @@ int VelaScenario::CmdRandom(const VelaCommandLine& line) {
     int32_t drawn = random_();
     value = (n == -1) ? 0 : drawn % n;
   }
-  SetVariable(line.params[0], value);
+  state_.SetVariable(line.params[0], value);
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdArithmetic(const VelaCommandLine& line) {
+int VelaInterpreter::CmdArithmetic(const VelaCommandLine& line) {
   const std::string& variable = line.params[0];
   int32_t n = VelaAtolSaturated(line.params[1]);
   if (check_mode_) return kCommandGoOn;
@@ -283,25 +301,25 @@ int VelaScenario::CmdArithmetic(const VelaCommandLine& line) {
     }
     result = div ? dividend / divisor : dividend % divisor;
   }
-  SetVariable(variable, result);
+  state_.SetVariable(variable, result);
   return kCommandGoOn;
 }
 
-IGCDBNode* VelaScenario::CdbFor(std::string_view command) const {
-  if (command.ends_with("_local")) return local_.get();
-  if (command.ends_with("_global")) return global_.get();
-  return table_.get();
+IGCDBNode* VelaInterpreter::CdbFor(std::string_view command) const {
+  if (command.ends_with("_local")) return state_.Local();
+  if (command.ends_with("_global")) return state_.Global();
+  return state_.Table();
 }
 
-int VelaScenario::CmdCdbGet(const VelaCommandLine& line) {
+int VelaInterpreter::CmdCdbGet(const VelaCommandLine& line) {
   IGCDBNode* tree = CdbFor(vela_sjis::ToLowerAscii(line.name));
   IGCDBDataLong* value = FindLong(tree, line.params[1]);
   if (check_mode_ || !value) return kCommandGoOn;
-  SetVariable(line.params[0], value->Get());
+  state_.SetVariable(line.params[0], value->Get());
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdCdbSet(const VelaCommandLine& line) {
+int VelaInterpreter::CmdCdbSet(const VelaCommandLine& line) {
   IGCDBNode* tree = CdbFor(vela_sjis::ToLowerAscii(line.name));
   IGCDBDataLong* value = FindLong(tree, line.params[0]);
   if (check_mode_ || !value) return kCommandGoOn;
@@ -311,36 +329,47 @@ int VelaScenario::CmdCdbSet(const VelaCommandLine& line) {
 
 // ---- requests, stands, macros -------------------------------------------------------------
 
-int VelaScenario::CmdRequestSwitch(const VelaCommandLine& line) {
-  if (!check_mode_) requests_enabled_ = vela_sjis::ToLowerAscii(line.name) == "$request_enable";
+int VelaInterpreter::CmdRequestSwitch(const VelaCommandLine& line) {
+  if (!check_mode_) requests_.SetEnabled(vela_sjis::ToLowerAscii(line.name) == "$request_enable");
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdRequest(const VelaCommandLine& line) {
-  if (!check_mode_) Request(line.params[0], Param(line, 1));
+int VelaInterpreter::CmdRequest(const VelaCommandLine& line) {
+  if (!check_mode_) requests_.Request(line.params[0], Param(line, 1));
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdRequestProc(const VelaCommandLine&) {
+int VelaInterpreter::CmdRequestProc(const VelaCommandLine&) {
   if (check_mode_) return kCommandGoOn;
   TakeSnapshot();
-  return ProcessRequest();
+  return requests_.Process(exec_count_, &engine_);
 }
 
-int VelaScenario::CmdStand(const VelaCommandLine& line) {
+int VelaInterpreter::CmdStand(const VelaCommandLine& line) {
   if (check_mode_) return kCommandGoOn;
   std::string cloth = line.params.size() > 1 ? line.params[1] : std::string("default");
-  WriteString(page_.get(), "cloth_info/" + line.params[0], cloth);
+  WriteString(state_.Page(), "cloth_info/" + line.params[0], cloth);
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdStandReset(const VelaCommandLine&) {
-  if (!check_mode_) page_->RemoveNode("cloth_info");
+int VelaInterpreter::CmdStandReset(const VelaCommandLine&) {
+  if (!check_mode_) state_.Page()->RemoveNode("cloth_info");
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdMacro(const VelaCommandLine& line) {
-  if (!check_mode_)
-    for (int i = 1; i <= 9; ++i) WriteString(local_.get(), VelaFormat("define/arg%d", i), Param(line, i + 1));
-  return Failed(Gosub(line.params[0], Param(line, 1))) ? kCommandError : kCommandGoOn;
+// The arguments are those of the call: the caller's own are set aside in
+// the callee's frame and come back when it returns.
+int VelaInterpreter::CmdMacro(const VelaCommandLine& line) {
+  if (check_mode_) return Failed(Gosub(line.params[0], Param(line, 1))) ? kCommandError : kCommandGoOn;
+  const VelaMacroArgs callers = state_.MacroArgs();
+  VelaMacroArgs args;
+  for (size_t i = 0; i < args.size(); ++i) args[i] = Param(line, i + 2);
+  state_.SetMacroArgs(args);
+  const size_t depth = frames_.size();
+  if (Failed(Gosub(line.params[0], Param(line, 1)))) {
+    state_.SetMacroArgs(callers);  // no call took place
+    return kCommandError;
+  }
+  if (frames_.size() > depth) frames_.back().caller_args = callers;
+  return kCommandGoOn;
 }

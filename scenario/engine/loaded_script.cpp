@@ -1,12 +1,13 @@
-// Appending, removing and listing scenario files, and the error reports.
+#include "scenario/engine/loaded_script.h"
+
 #include <cstring>
 
 #include "base/sjis.h"
 #include "base/string_format.h"
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
+#include "scenario/engine/load_notes.h"
 #include "scenario/engine/resource_opener.h"
-#include "scenario/engine/scenario.h"
 
 namespace {
 
@@ -55,20 +56,29 @@ bool RowHasContent(const VelaCsvRead& table, int row) {
 
 }  // namespace
 
-const LabelEntry* VelaScenario::FindLabel(std::string_view key) const {
+const LabelEntry* VelaLoadedScript::FindLabel(std::string_view key) const {
   auto it = labels_.find(std::string(key));
   return it == labels_.end() ? nullptr : &it->second;
 }
 
-const ScenarioFile* VelaScenario::FindFile(int number) const {
+std::shared_ptr<ScenarioFile> VelaLoadedScript::File(int number) const {
   auto it = files_.find(number);
-  return it == files_.end() ? nullptr : it->second.get();
+  return it == files_.end() ? nullptr : it->second;
 }
 
-VelaResult VelaScenario::AppendFile(IGStream* stream, std::string_view name) {
+VelaResult VelaLoadedScript::AppendFile(IGStream* stream, std::string_view name) {
+  return AppendFileFrom(stream, name, name);
+}
+
+// source names the file in messages ("scenario/main.csv" for a project
+// entry main).
+VelaResult VelaLoadedScript::AppendFileFrom(IGStream* stream, std::string_view name, std::string_view source) {
   ref_ptr<VelaCsvRead> table(new VelaCsvRead());
   if (!table->ReadStream(stream)) {
-    LoadError("VelaScenario::AppendFile　ストリームが異常です");
+    if (table->LastFailure() == VelaCsvRead::Failure::kLfOnly)
+      LoadError(VelaLfOnlyMessage(source));
+    else
+      LoadError("VelaScenario::AppendFile　ストリームが異常です");
     return E_FAIL;
   }
   auto file = std::make_shared<ScenarioFile>();
@@ -99,7 +109,7 @@ VelaResult VelaScenario::AppendFile(IGStream* stream, std::string_view name) {
   return RegisterLabels(file);
 }
 
-VelaResult VelaScenario::RegisterLabels(const std::shared_ptr<ScenarioFile>& file) {
+VelaResult VelaLoadedScript::RegisterLabels(const std::shared_ptr<ScenarioFile>& file) {
   std::string major;
   bool in_subroutine = false;
   for (int row = 1; row < file->RowCount(); ++row) {
@@ -146,7 +156,7 @@ VelaResult VelaScenario::RegisterLabels(const std::shared_ptr<ScenarioFile>& fil
   return S_OK;
 }
 
-VelaResult VelaScenario::RemoveFile(std::string_view name) {
+VelaResult VelaLoadedScript::RemoveFile(std::string_view name) {
   for (auto it = files_.begin(); it != files_.end(); ++it) {
     if (!vela_sjis::EqualsNoCase(it->second->name, name)) continue;
     int number = it->first;
@@ -157,41 +167,48 @@ VelaResult VelaScenario::RemoveFile(std::string_view name) {
   return E_FAIL;
 }
 
-void VelaScenario::ClearFiles() {
+void VelaLoadedScript::Clear() {
   files_.clear();
   labels_.clear();
 }
 
-VelaResult VelaScenario::LoadFileList(bool macro_only) {
-  ClearFiles();
-  IGCDBData* data = table_ ? table_->FindData(macro_only ? "project/macrofiles" : "project/files") : nullptr;
-  if (!data || data->GetType() != kCDBTypeStringArray) return S_OK;
-  auto* list = static_cast<IGCDBDataStringArray*>(data);
+VelaResult VelaLoadedScript::LoadFileList(IGCDBNode* tables, bool macro_only) {
+  Clear();
+  notes_.clear();
+  const char* list_path = macro_only ? "project/macrofiles" : "project/files";
+  IGCDBData* data = tables ? tables->FindData(list_path) : nullptr;
   // Copy the names first: loading may not touch the table, but the array
   // is borrowed.
   std::vector<std::string> names;
-  for (int i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetAt(i));
+  if (data && data->GetType() == kCDBTypeStringArray) {
+    auto* list = static_cast<IGCDBDataStringArray*>(data);
+    for (int i = 0; i < list->GetCount(); ++i) names.emplace_back(list->GetAt(i));
+  }
+  if (names.empty()) notes_.push_back(VelaFormat("_project の %s に読み込むファイルがありません", list_path));
   for (const std::string& entry : names) {
-    ref_ptr<IGStream> stream = OpenResource("scenario/" + entry + ".csv");
-    if (!stream) stream = OpenResource("scenario/" + entry + ".bcs");
-    if (!stream) continue;
-    VelaResult result = AppendFile(stream.get(), entry);
-    if (Failed(result)) return result;
+    const std::string base = "scenario/" + entry;
+    std::string source = base + ".csv";
+    ref_ptr<IGStream> stream = OpenResource(source);
+    if (!stream) {
+      source = base + ".bcs";
+      stream = OpenResource(source);
+    }
+    if (!stream) {
+      notes_.push_back(VelaNotFoundNote(base));  // skipped, as a missing file is
+      continue;
+    }
+    VelaResult result = AppendFileFrom(stream.get(), entry, source);
+    if (Failed(result)) {
+      notes_.push_back(VelaFailedNote(source));
+      return result;
+    }
   }
   return S_OK;
 }
 
-void VelaScenario::ReportScriptError(std::string_view text) {
-  std::string message;
-  const ExecFrame* frame = CurrentFrame();
-  if (frame && frame->file)
-    message = VelaFormat("[%s(%d):%d] ", frame->file->name.c_str(), frame->row, frame->line);
-  else
-    message = VelaFormat("[memory(%d):%d] ", frame ? frame->row : -1, frame ? frame->line : 0);
-  message.append(text);
-  if (error_log_) {
-    std::string line = message + "\r\n";
-    error_log_->Write(line.data(), static_cast<uint32_t>(line.size()));
-  }
-  if (error_echo_) ShowError("%s", message.c_str());
+bool VelaLoadedScript::HasRows() const {
+  for (const auto& [number, file] : files_)
+    for (int row = 1; row < file->RowCount(); ++row)
+      if (!file->IsLineEmpty(row)) return true;
+  return false;
 }

@@ -3,7 +3,9 @@
 #include "base/sjis.h"
 #include "base/string_format.h"
 #include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/engine/interpreter.h"
+#include "scenario/engine/loaded_script.h"
+#include "scenario/engine/story_state.h"
 
 using namespace vela_cdb;
 
@@ -15,13 +17,13 @@ std::string ItemPath(int id, const char* field) { return VelaFormat("menu_item/%
 
 }  // namespace
 
-const LabelEntry* VelaScenario::ResolveMenuLabel(std::string_view name) const {
+const LabelEntry* VelaInterpreter::ResolveMenuLabel(std::string_view name) const {
   if (!frames_.empty())
-    if (const LabelEntry* minor = FindLabel(frames_.back().label.major + "." + std::string(name))) return minor;
-  return FindLabel(name);
+    if (const LabelEntry* minor = script_.FindLabel(frames_.back().label.major + "." + std::string(name))) return minor;
+  return script_.FindLabel(name);
 }
 
-bool VelaScenario::NextBlockRow(size_t depth, const char* line_message) {
+bool VelaInterpreter::NextBlockRow(size_t depth, const char* line_message) {
   Advance();
   if (IsIdle() || frames_.size() < depth) {
     ReportScriptError(line_message);
@@ -35,20 +37,28 @@ bool VelaScenario::NextBlockRow(size_t depth, const char* line_message) {
   return true;
 }
 
-int VelaScenario::PerformBarePage() {
-  ref_ptr<IGCDBNode> bare = CopyTree(page_.get());
+VelaCommandLine VelaInterpreter::ParseBlockRow() {
+  const ExecFrame& frame = frames_.back();
+  const std::string cell = frame.file->Cell(kColSeq, frame.row);
+  VelaCommandLine line = ParseCommandCell(cell);
+  if (!line.well_formed) ReportScriptError(VelaFormat("書式エラー [%s]", cell.c_str()));
+  return line;
+}
+
+int VelaInterpreter::PerformBarePage() {
+  ref_ptr<IGCDBNode> bare = CopyTree(state_.Page());
   bare->RemoveNode("text");
   bare->RemoveNode("effect/line");
   bare->RemoveNode("page_setting");
   WriteLong(bare.get(), "page_setting/window/hide", 1);
-  page_ = bare;
-  previous_page_ = NewTree();
+  state_.SetPage(bare);
+  state_.SetPreviousPage(NewTree());
   first_page_ = false;
   return performer_ ? performer_->PerformPage() : kCommandGoOn;
 }
 
 // Shows the menu through the performer; *chosen receives "result/id".
-int VelaScenario::RunMenuNode(IGCDBNode* menu, int* chosen) {
+int VelaInterpreter::RunMenuNode(IGCDBNode* menu, int* chosen) {
   int result = performer_ ? performer_->RunMenu(menu) : kCommandGoOn;
   if (result != kCommandGoOn) return result;
   IGCDBDataLong* id = FindLong(menu, "result/id");
@@ -60,21 +70,24 @@ int VelaScenario::RunMenuNode(IGCDBNode* menu, int* chosen) {
   return kCommandGoOn;
 }
 
-int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
+int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
   {
     const ExecFrame& frame = frames_.back();
     if (frame.file->IsContinuation(frame.row))
       ReportScriptError(VelaFormat("%s:このコマンドはライントップである必要があります", line.name.c_str()));
   }
   const std::string mode = line.params.size() > 1 ? line.params[1] : std::string();
-  IGCDBDataLong* memory_value = FindLong(global_.get(), "flags/%memory%");
+  IGCDBDataLong* memory_value = FindLong(state_.Global(), "flags/%memory%");
   const int32_t memory = memory_value ? memory_value->Get() : 0;
   const bool mem_only = vela_sjis::EqualsNoCase(mode, "mem_only");
   const bool mem_no = vela_sjis::EqualsNoCase(mode, "mem_no");
   const bool shown = !(mem_only && memory == 0) && !(mem_no && memory != 0);
 
-  Step();
-  TakeSnapshot();
+  // Checking changes nothing: no frame runs, no save point is taken.
+  if (!check_mode_) {
+    Step();
+    TakeSnapshot();
+  }
   ref_ptr<IGCDBNode> menu = NewTree();
   if (!line.params.empty()) WriteString(menu.get(), "menu_info/title", line.params[0]);
   if (line.params.size() > 1) WriteString(menu.get(), "menu_info/param", line.params[1]);
@@ -83,8 +96,7 @@ int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
   const size_t depth = frames_.size();
   for (;;) {
     if (!NextBlockRow(depth, "$menu_begin:同一の行番号である必要があります")) return kCommandError;
-    const ExecFrame& frame = frames_.back();
-    VelaCommandLine row = ParseCommandCell(frame.file->Cell(kColSeq, frame.row));
+    VelaCommandLine row = ParseBlockRow();
     std::string name = vela_sjis::ToLowerAscii(row.name);
     if (name == "$menu_end") break;
     if (name == "$menu_disable") {
@@ -101,7 +113,7 @@ int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
     }
     const int id = VelaAtolSaturated(row.params[0]);
     const LabelEntry* target = ResolveMenuLabel(row.params[2]);
-    const bool read = target && HasReadMark(*target);
+    const bool read = target && state_.HasReadMark(target->key);
     if (memory == 2 && !read) continue;
     WriteString(menu.get(), ItemPath(id, "text"), row.params[1]);
     WriteString(menu.get(), ItemPath(id, "jump"), row.params[2]);
@@ -113,7 +125,7 @@ int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
 
   if (!shown) {
     if (!(mem_no && memory != 0)) return kCommandGoOn;
-    int id = ReadLong(local_.get(), "system/menu/memory/pre_select");
+    int id = ReadLong(state_.Local(), "system/menu/memory/pre_select");
     std::string jump = ReadString(menu.get(), ItemPath(id, "jump"));
     if (jump.empty()) {
       ReportScriptError(VelaFormat("$menu_end(MEM_NO):選択IDに対応するラベルが異常です(ID=%d)", id));
@@ -133,7 +145,7 @@ int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
   int result = RunMenuNode(menu.get(), &chosen);
   if (result != kCommandGoOn) return result;
   if (mem_only && memory != 0) {
-    WriteLong(local_.get(), "system/menu/memory/pre_select", chosen);
+    WriteLong(state_.Local(), "system/menu/memory/pre_select", chosen);
     return kCommandGoOn;
   }
   std::string jump = ReadString(menu.get(), ItemPath(chosen, "jump"));
@@ -144,15 +156,17 @@ int VelaScenario::CmdMenuBegin(const VelaCommandLine& line) {
   return Failed(GoInternal(jump, true)) ? kCommandError : kCommandGoOn;
 }
 
-int VelaScenario::CmdJumpBegin(const VelaCommandLine& line) {
+int VelaInterpreter::CmdJumpBegin(const VelaCommandLine& line) {
   {
     const ExecFrame& frame = frames_.back();
     if (frame.file->IsContinuation(frame.row))
       ReportScriptError(VelaFormat("%s:このコマンドはライントップである必要があります", line.name.c_str()));
   }
-  Step();
-  TakeSnapshot();
-  IGCDBDataLong* flag = FindVariable("%jump%");
+  if (!check_mode_) {
+    Step();
+    TakeSnapshot();
+  }
+  IGCDBDataLong* flag = state_.FindVariable("%jump%");
   const int32_t selector = flag ? flag->Get() : 0;
   ref_ptr<IGCDBNode> menu = NewTree();
   WriteString(menu.get(), ItemPath(kFlagItem, "text"), VelaFormat("フラグの状態に従う(%d)", selector));
@@ -163,8 +177,7 @@ int VelaScenario::CmdJumpBegin(const VelaCommandLine& line) {
   const size_t depth = frames_.size();
   for (;;) {
     if (!NextBlockRow(depth, "$jump_begin:同一の行番号である必要があります")) return kCommandError;
-    const ExecFrame& frame = frames_.back();
-    VelaCommandLine row = ParseCommandCell(frame.file->Cell(kColSeq, frame.row));
+    VelaCommandLine row = ParseBlockRow();
     std::string name = vela_sjis::ToLowerAscii(row.name);
     if (name == "$jump_end") break;
     if (name != "$jump_item") {
@@ -184,7 +197,7 @@ int VelaScenario::CmdJumpBegin(const VelaCommandLine& line) {
   if (check_mode_) return kCommandGoOn;
 
   int id = selector;
-  IGCDBDataLong* debug = FindVariable("%debug%");
+  IGCDBDataLong* debug = state_.FindVariable("%debug%");
   if (debug && debug->Get() == 1) {
     int chosen = 0;
     int result = RunMenuNode(menu.get(), &chosen);

@@ -1,10 +1,11 @@
-// Variables, page nodes, the text-macro replacement, the snapshot and the
-// restoring of saved positions.
+#include "scenario/engine/story_state.h"
+
 #include "base/string_format.h"
 #include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
+#include "scenario/engine/command_parser.h"
 #include "scenario/engine/effect_parser.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/engine/table_loader.h"
 
 using namespace vela_cdb;
 
@@ -22,11 +23,61 @@ void ForEachLong(IGCDBNode* node, Declare declare) {
   node->EndData(cursor);
 }
 
+// A stand cell "id,cloth": the id runs to the first comma; after it blanks
+// are skipped and one word, up to the next blank, is the cloth. A cell
+// without a cloth word ("hana" or "hana,") leaves the cloth empty, so the
+// cloth chosen before for the character stays.
+struct StandCell {
+  std::string id;
+  std::string cloth;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+StandCell SplitStandCell(std::string_view cell) {
+  StandCell stand;
+  size_t comma = cell.find(',');
+  stand.id = std::string(cell.substr(0, comma));
+  if (comma == std::string_view::npos) return stand;
+  size_t begin = comma + 1;
+  while (begin < cell.size() && IsBlank(cell[begin])) ++begin;
+  size_t end = begin;
+  while (end < cell.size() && !IsBlank(cell[end])) ++end;
+  stand.cloth = std::string(cell.substr(begin, end - begin));
+  return stand;
+}
+
 }  // namespace
+
+VelaStoryState::VelaStoryState() {
+  table_ = NewTree();
+  global_ = NewTree();
+  local_defaults_ = NewTree();
+  local_ = NewTree();
+  ResetPages();
+}
+
+void VelaStoryState::SetSystem(IGCDBNode* system) { system_ = system ? ref_ptr<IGCDBNode>(system) : NewTree(); }
+
+VelaResult VelaStoryState::LoadTables() {
+  table_ = NewTree();
+  table_notes_.clear();
+  return VelaLoadTables(table_.get(), &table_notes_);
+}
+
+void VelaStoryState::Clear() {
+  table_ = NewTree();
+  global_ = NewTree();
+  local_defaults_ = NewTree();
+  local_ = NewTree();
+  ResetPages();
+  history_.Clear();
+  snapshot_ = VelaSnapshot();
+}
 
 // ---- variables --------------------------------------------------------------
 
-void VelaScenario::DeclareLocalVariables() {
+void VelaStoryState::DeclareLocalVariables() {
   local_defaults_ = NewTree();
   local_ = NewTree();
   DeclareVariable("%cmp_flag%", true, 0, true);
@@ -35,18 +86,20 @@ void VelaScenario::DeclareLocalVariables() {
               [this](const char* name, int32_t value) { DeclareVariable(name, true, value, true); });
 }
 
-void VelaScenario::SetupGlobalState() {
+void VelaStoryState::CreateGlobal() {
   global_ = NewTree();
   if (IGCDBNode* app = system_ ? system_->FindNode("app") : nullptr) global_->GetNode("app")->CopyFrom(app);
-  LoadGlobal();
+}
+
+void VelaStoryState::DeclareGlobalVariables() {
   DeclareVariable("%memory%", false, 0, true);
   ForEachLong(table_->FindNode("/variable/global"),
               [this](const char* name, int32_t value) { DeclareVariable(name, false, value, false); });
 }
 
-void VelaScenario::ResetLocalVariables() { local_ = CopyTree(local_defaults_.get()); }
+void VelaStoryState::ResetLocalVariables() { local_ = CopyTree(local_defaults_.get()); }
 
-void VelaScenario::DeclareVariable(std::string_view name, bool local, int32_t value, bool overwrite) {
+void VelaStoryState::DeclareVariable(std::string_view name, bool local, int32_t value, bool overwrite) {
   IGCDBNode* tree = local ? local_.get() : global_.get();
   std::string path = FlagPath(name);
   IGCDBDataLong* existing = FindLong(tree, path);
@@ -57,7 +110,7 @@ void VelaScenario::DeclareVariable(std::string_view name, bool local, int32_t va
   if (local) WriteLong(local_defaults_.get(), path, value);
 }
 
-IGCDBDataLong* VelaScenario::FindVariable(std::string_view name) const {
+IGCDBDataLong* VelaStoryState::FindVariable(std::string_view name) const {
   std::string path = FlagPath(name);
   bool global_first = !name.empty() && name[0] == '$';
   IGCDBNode* first = global_first ? global_.get() : local_.get();
@@ -66,18 +119,18 @@ IGCDBDataLong* VelaScenario::FindVariable(std::string_view name) const {
   return FindLong(second, path);
 }
 
-bool VelaScenario::VariableExists(std::string_view name) const {
+bool VelaStoryState::VariableExists(std::string_view name) const {
   std::string path = FlagPath(name);
   return local_->FindData(path) || global_->FindData(path);
 }
 
-int32_t VelaScenario::GetVariable(std::string_view name) {
+int32_t VelaStoryState::GetVariable(std::string_view name) const {
   if (IGCDBDataLong* value = FindVariable(name)) return value->Get();
-  ReportScriptError(VelaFormat("定義されていない変数が参照されました(%s)", std::string(name).c_str()));
+  Report(VelaFormat("定義されていない変数が参照されました(%s)", std::string(name).c_str()));
   return 0;
 }
 
-bool VelaScenario::SetVariable(std::string_view name, int32_t value) {
+bool VelaStoryState::SetVariable(std::string_view name, int32_t value) {
   if (IGCDBDataLong* variable = FindVariable(name)) {
     variable->Set(value);
     return true;
@@ -88,7 +141,7 @@ bool VelaScenario::SetVariable(std::string_view name, int32_t value) {
 
 // ---- pages ------------------------------------------------------------------
 
-void VelaScenario::ResetPages() {
+void VelaStoryState::ResetPages() {
   page_ = NewTree();
   previous_page_ = NewTree();
   IGCDBNode* page = page_.get();
@@ -106,7 +159,7 @@ void VelaScenario::ResetPages() {
   WriteLong(page, "music_fade/fadein_time", 0);
 }
 
-void VelaScenario::RotatePage() {
+void VelaStoryState::RotatePage() {
   previous_page_ = CopyTree(page_.get());
   IGCDBNode* page = page_.get();
   for (const char* path : {"info", "sequence", "effect/line", "text", "page_setting", "plane/cg"})
@@ -117,7 +170,7 @@ void VelaScenario::RotatePage() {
   page->RemoveNode("plane/overlap");
 }
 
-std::string VelaScenario::ReplaceTextMacros(std::string_view text) const {
+std::string VelaStoryState::ReplaceTextMacros(std::string_view text) const {
   std::string out;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -138,19 +191,18 @@ std::string VelaScenario::ReplaceTextMacros(std::string_view text) const {
   return out;
 }
 
-void VelaScenario::FormPage(IGCDBNode* source, IGCDBNode* page) {
+void VelaStoryState::FormPage(IGCDBNode* source, IGCDBNode* page, const VelaPagePosition& position) {
   if (source && source != page) page->CopyFrom(source);
-  if (frames_.empty() || !frames_.back().file) return;
-  const ExecFrame& frame = frames_.back();
-  const ScenarioFile& file = *frame.file;
-  const int row = frame.row;
+  if (!position.file) return;
+  const ScenarioFile& file = *position.file;
+  const int row = position.row;
   auto cell = [&](int role) { return ReplaceTextMacros(file.Cell(role, row)); };
 
   if (std::string bg = cell(kColBg); !bg.empty()) WriteLong(page, "plane/bg/no", VelaAtolSaturated(bg));
   if (std::string cg = cell(kColCg); !cg.empty()) WriteLong(page, "plane/cg/no", VelaAtolSaturated(cg));
   FormStands(file, row, page);
   if (std::string ov = cell(kColOv); !ov.empty()) WriteString(page, "plane/overlap/name", ov);
-  if (file.columns.Has(kColEffect)) FormEffects(file, row, page);
+  if (file.columns.Has(kColEffect)) FormEffects(file, position, page);
   if (file.columns.Has(kColMusic)) FormMusic(file, row, page);
   WriteString(page, "page_setting/page_skip/pageflag", cell(kColPageFlag));
   const struct {
@@ -163,18 +215,18 @@ void VelaScenario::FormPage(IGCDBNode* source, IGCDBNode* page) {
                {kColComment, "text/comment"}};
   for (const auto& text : texts)
     if (file.columns.Has(text.role)) WriteString(page, text.path, cell(text.role));
-  WriteString(page, "exec_ptr/label", frame.label.key);
-  WriteLong(page, "exec_ptr/lineno", frame.line);
+  WriteString(page, "exec_ptr/label", position.label_key);
+  WriteLong(page, "exec_ptr/lineno", position.line);
 }
 
-void VelaScenario::FormStands(const ScenarioFile& file, int row, IGCDBNode* page) {
+void VelaStoryState::FormStands(const ScenarioFile& file, int row, IGCDBNode* page) {
   for (int slot = 0; slot < kStandSlots; ++slot) {
     if (!file.columns.Has(kColStandName0 + slot)) continue;
     IGCDBNode* node = page->GetNode(VelaFormat("plane/stand/%d", slot));
     std::string name_cell = ReplaceTextMacros(file.Cell(kColStandName0 + slot, row));
     if (name_cell.empty()) continue;
-    std::vector<std::string> fields = SplitFields(name_cell, ',', 2);
-    const std::string& id = fields[0];
+    const StandCell stand = SplitStandCell(name_cell);
+    const std::string& id = stand.id;
     if (id.empty()) continue;  // no character: the slot stays empty
     WriteString(node, "name", id);
     std::string face = ReplaceTextMacros(file.Cell(kColStandFace0 + slot, row));
@@ -188,21 +240,20 @@ void VelaScenario::FormStands(const ScenarioFile& file, int row, IGCDBNode* page
       WriteLong(node, "face", VelaAtolSaturated(face));
     }
     std::string cloth_path = "cloth_info/" + id;
-    if (fields.size() > 1) WriteString(page, cloth_path, fields[1]);
+    if (!stand.cloth.empty()) WriteString(page, cloth_path, stand.cloth);
     std::string cloth = ReadString(page, cloth_path);
     WriteString(node, "cloth", cloth.empty() ? "default" : cloth);
   }
 }
 
-void VelaScenario::FormEffects(const ScenarioFile& file, int row, IGCDBNode* page) {
-  VelaEffectParse parsed = ParseEffectCell(ReplaceTextMacros(file.Cell(kColEffect, row)));
+void VelaStoryState::FormEffects(const ScenarioFile& file, const VelaPagePosition& position, IGCDBNode* page) {
+  VelaEffectParse parsed = ParseEffectCell(ReplaceTextMacros(file.Cell(kColEffect, position.row)));
   if (parsed.error >= 0) {
-    ReportScriptError(VelaFormat("コマンド書式エラー(%d)", parsed.error));
+    Report(VelaFormat("コマンド書式エラー(%d)", parsed.error));
     return;
   }
   if (parsed.commands.empty()) return;
   IGCDBDataLong* uid = page->GetLong("effect/setting/uid_count");
-  const std::string major = frames_.back().label.major;
   for (size_t n = 0; n < parsed.commands.size(); ++n) {
     const VelaEffectCommand& command = parsed.commands[n];
     IGCDBNode* line = page->GetNode(VelaFormat("effect/line/%zu", n));
@@ -210,14 +261,14 @@ void VelaScenario::FormEffects(const ScenarioFile& file, int row, IGCDBNode* pag
     uid->Set(uid->Get() + 1);
     WriteString(line, "command", command.command);
     for (const auto& [key, value] : command.params) WriteString(line, "param/" + key, value);
-    WriteString(line, "sys/label", major);
+    WriteString(line, "sys/label", position.major);
     WriteLong(line, "sys/lifetime", 0);
-    WriteLong(line, "sys/stack_level", StackLevel());
-    WriteLong(line, "sys/exec_count", exec_count_);
+    WriteLong(line, "sys/stack_level", position.stack_level);
+    WriteLong(line, "sys/exec_count", position.exec_count);
   }
 }
 
-void VelaScenario::FormMusic(const ScenarioFile& file, int row, IGCDBNode* page) {
+void VelaStoryState::FormMusic(const ScenarioFile& file, int row, IGCDBNode* page) {
   std::vector<std::string> parts = SplitFields(ReplaceTextMacros(file.Cell(kColMusic, row)), ',', 3);
   int32_t volume = ReadLong(page, "music/volume");
   if (!parts[0].empty()) {
@@ -229,20 +280,48 @@ void VelaScenario::FormMusic(const ScenarioFile& file, int row, IGCDBNode* page)
   WriteLong(page, "music/from", parts.size() > 2 ? VelaAtolSaturated(parts[2]) : 0);
 }
 
-// ---- snapshot and restore ---------------------------------------------------
+// ---- macro arguments -------------------------------------------------------------
 
-void VelaScenario::TakeSnapshot() {
-  if (!snapshot_on_) return;
+VelaMacroArgs VelaStoryState::MacroArgs() const {
+  VelaMacroArgs args;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (IGCDBDataString* arg = FindString(local_.get(), VelaFormat("define/arg%zu", i + 1))) args[i] = arg->Get();
+  return args;
+}
+
+void VelaStoryState::SetMacroArgs(const VelaMacroArgs& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string path = VelaFormat("define/arg%zu", i + 1);
+    if (args[i])
+      WriteString(local_.get(), path, *args[i]);
+    else
+      local_->RemoveData(path);
+  }
+}
+
+// ---- read marks ---------------------------------------------------------------
+
+bool VelaStoryState::IsLineRead(const std::string& label_key, int line) const {
+  int32_t stored = ReadLong(global_.get(), "labels/" + label_key);
+  return stored != 0 && stored >= line;
+}
+
+void VelaStoryState::MarkLineRead(const std::string& label_key, int line) {
+  if (!IsLineRead(label_key, line)) WriteLong(global_.get(), "labels/" + label_key, line);
+}
+
+bool VelaStoryState::HasReadMark(const std::string& label_key) const {
+  return ReadLong(global_.get(), "labels/" + label_key) != 0;
+}
+
+// ---- snapshot -------------------------------------------------------------------
+
+void VelaStoryState::TakeSnapshot(ref_ptr<IGCDBNode> sequence) {
   snapshot_.page = CopyTree(page_.get());
   IGBuffer* local = nullptr;
   local_->SaveToBuffer(&local);
   snapshot_.local = ref_ptr<IGBuffer>::Adopt(local);
-  snapshot_.sequence = NewTree();
-  for (size_t i = 0; i < frames_.size(); ++i) {
-    IGCDBNode* entry = snapshot_.sequence->GetNode(VelaFormat("%zu", i));
-    WriteLong(entry, "lineno", frames_[i].line);
-    WriteString(entry, "label", frames_[i].label.key);
-  }
+  snapshot_.sequence = std::move(sequence);
   // History entries are never changed in place (a merge replaces the
   // entry), so holding them is as good as copying them.
   snapshot_.history.clear();
@@ -251,33 +330,67 @@ void VelaScenario::TakeSnapshot() {
   snapshot_.valid = true;
 }
 
-VelaResult VelaScenario::RestorePosition(std::string_view label, int line) {
-  const LabelEntry* entry = FindLabel(label);
-  if (!entry || !FindFile(entry->file)) return E_FAIL;
-  frames_.emplace_back();
-  SetPosition(*entry);
-  ExecFrame& frame = frames_.back();
-  // Row 0 is the header, never a position.
-  for (int row = std::max(entry->row, 1); row < frame.file->RowCount(); ++row) {
-    if (frame.file->IsContinuation(row) || frame.file->IsLineEmpty(row)) continue;
-    if (frame.file->CellInt(kColLine, row) != line) continue;
-    frame.row = row;
-    frame.line = line;
-    return S_OK;
-  }
-  frames_.pop_back();
-  return E_FAIL;
+// ---- history --------------------------------------------------------------------
+
+void VelaStoryState::SetHistoryLimits(int max_pages, int max_snapshot_pages) {
+  history_.SetLimits(max_pages, max_snapshot_pages);
+  snapshot_.history.clear();
 }
 
-VelaResult VelaScenario::RestoreSequence(IGCDBNode* sequence) {
-  frames_.clear();
-  for (int i = 0;; ++i) {
-    IGCDBNode* entry = sequence ? sequence->FindNode(VelaFormat("%d", i)) : nullptr;
-    if (!entry) return S_OK;
-    VelaResult result = RestorePosition(ReadString(entry, "label"), ReadLong(entry, "lineno"));
-    if (Failed(result)) {
-      frames_.clear();
-      return result;
+void VelaStoryState::ClearPageHistory() {
+  history_.Clear();
+  snapshot_.history.clear();
+}
+
+// ---- continual effects ------------------------------------------------------
+
+void VelaStoryState::StartContinualEffect(std::string_view id, IGCDBNode* line) {
+  std::string path = "effect/continual/" + std::string(id);
+  StopContinualEffect(id);
+  page_->GetNode(path)->CopyFrom(line);
+}
+
+void VelaStoryState::StopContinualEffect(std::string_view id) {
+  page_->RemoveNode("effect/continual/" + std::string(id));
+}
+
+void VelaStoryState::ContinueEffect(std::string_view id) {
+  std::string path = "effect/continual/" + std::string(id);
+  if (page_->FindNode(path)) WriteLong(page_.get(), path + "/sys/continual", 1);
+}
+
+void VelaStoryState::PruneContinualEffects(const VelaEffectScope& scope) {
+  IGCDBNode* continual = page_ ? page_->FindNode("effect/continual") : nullptr;
+  if (!continual) return;
+  std::vector<ref_ptr<IGCDBNode>> effects;
+  VelaCDBChildEnum* cursor = continual->BeginChildren();
+  while (IGCDBNode* child = continual->NextChild(cursor)) effects.emplace_back(child);
+  continual->EndChildren(cursor);
+  for (const ref_ptr<IGCDBNode>& effect : effects) {
+    IGCDBNode* node = effect.get();
+    if (ReadLong(node, "sys/exec_count") != scope.exec_count) continue;
+    int effect_level = ReadLong(node, "sys/stack_level");
+    bool left = effect_level > scope.stack_level ||
+                (effect_level == scope.stack_level && ReadString(node, "sys/label") != scope.major);
+    if (!left) continue;
+    if (ReadLong(node, "sys/continual") == 1) {
+      WriteLong(node, "sys/continual", 0);
+      WriteLong(node, "sys/stack_level", scope.stack_level);
+      WriteLong(node, "sys/exec_count", scope.exec_count);
+      WriteString(node, "sys/label", scope.major);
+    } else {
+      continual->RemoveChild(node->GetName());
     }
   }
+}
+
+void VelaStoryState::AgeContinualEffects() {
+  IGCDBNode* continual = page_->FindNode("effect/continual");
+  if (!continual) return;
+  VelaCDBChildEnum* cursor = continual->BeginChildren();
+  while (IGCDBNode* child = continual->NextChild(cursor)) {
+    IGCDBDataLong* lifetime = child->GetLong("sys/lifetime");
+    lifetime->Set(lifetime->Get() + 1);
+  }
+  continual->EndChildren(cursor);
 }
