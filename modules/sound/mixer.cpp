@@ -125,8 +125,8 @@ void VelaMixer::MixChannel(Channel& channel, float* out, uint32_t frames, float 
   }
 }
 
-void VelaMixer::AddFrames(Channel& channel, const float* in, uint32_t count, float* out, uint32_t done,
-                          float gain_from, float gain_step, float master_from, float master_step) {
+void VelaMixer::AddFrames(Channel& channel, const float* in, uint32_t count, float* out, uint32_t done, float gain_from,
+                          float gain_step, float master_from, float master_step) {
   float* to = out + size_t{done} * kVelaMixChannels;
   for (uint32_t i = 0; i < count; ++i) {
     float at = static_cast<float>(done + i);
@@ -134,11 +134,10 @@ void VelaMixer::AddFrames(Channel& channel, const float* in, uint32_t count, flo
     to[2 * i] += in[2 * i] * gain;
     to[2 * i + 1] += in[2 * i + 1] * gain;
     if (channel.fade_left == 0) continue;
-    if (--channel.fade_left > 0) {
-      channel.fade += channel.fade_step;
-      continue;
-    }
-    channel.fade = channel.fade_to;
+    // Measured back from the end, so that no rounding carries the level past
+    // its target.
+    channel.fade = channel.fade_to - channel.fade_step * static_cast<float>(--channel.fade_left);
+    if (channel.fade_left > 0) continue;
     if (channel.stop_at_fade_end) {
       channel.active = false;
       channel.ended.store(true, std::memory_order_release);

@@ -34,9 +34,7 @@ void VelaMusicMng::Retire(uint32_t fade_out_ms) {
 
 bool VelaMusicMng::IsPlaying() { return current_ && current_->IsPlaying(); }
 
-int32_t VelaMusicMng::Level() const {
-  return std::clamp(volume_ + page_volume_, kVelaVolumeSilent, kVelaVolumeFull);
-}
+int32_t VelaMusicMng::Level() const { return std::clamp(volume_ + page_volume_, kVelaVolumeSilent, kVelaVolumeFull); }
 
 void VelaMusicMng::SetVolume(int32_t volume) {
   volume = std::clamp(volume, kVelaVolumeSilent, kVelaVolumeFull);

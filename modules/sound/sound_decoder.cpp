@@ -25,7 +25,8 @@ uint32_t VelaSoundFormat::BytesPerFrame() const {
 
 std::unique_ptr<VelaSoundDecoder> VelaOpenSoundDecoder(ref_ptr<IGStream> stream, std::string* error) {
   uint8_t magic[4] = {};
-  if (!stream || stream->Seek(0) != 0 || stream->Read(magic, sizeof magic) != sizeof magic) {
+  if (stream) stream->Seek(0);
+  if (!stream || stream->Read(magic, sizeof magic) != sizeof magic) {
     *error = "too short to be a sound";
     return nullptr;
   }

@@ -54,10 +54,10 @@ class VelaSoundFeed {
   std::vector<uint8_t> chunk_;
   uint64_t start_frame_ = 0;
   bool loop_ = false;
-  uint64_t fed_ = 0;          // source frames given to the converter since Rewind
-  uint64_t since_loop_ = 0;   // source frames read since the last return to the start
-  uint64_t produced_ = 0;     // mix frames handed out since Rewind
-  uint64_t expected_ = 0;     // mix frames of the whole sound, once its end was fed
+  uint64_t fed_ = 0;         // source frames given to the converter since Rewind
+  uint64_t since_loop_ = 0;  // source frames read since the last return to the start
+  uint64_t produced_ = 0;    // mix frames handed out since Rewind
+  uint64_t expected_ = 0;    // mix frames of the whole sound, once its end was fed
   bool source_ended_ = false;
   bool done_ = false;
 };

@@ -20,7 +20,8 @@ constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80
                                         0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
 bool ReadAt(IGStream* stream, uint32_t at, void* out, uint32_t count) {
-  return stream->Seek(at) == at && stream->Read(out, count) == count;
+  stream->Seek(at);  // memory streams answer 0 whatever the position
+  return stream->Read(out, count) == count;
 }
 
 bool Is(const uint8_t* bytes, const char* tag) { return std::memcmp(bytes, tag, 4) == 0; }
@@ -124,7 +125,8 @@ uint32_t VelaWavDecoder::Read(void* out, uint32_t frames) {
   // data_start_ + frames_ * stored_bytes_per_frame_ lies inside the file.
   uint32_t at = data_start_ + static_cast<uint32_t>(position_ * stored_bytes_per_frame_);
   uint32_t wanted = count * stored_bytes_per_frame_;
-  uint32_t got = stream_->Seek(at) == at ? stream_->Read(out, wanted) : 0;
+  stream_->Seek(at);
+  uint32_t got = stream_->Read(out, wanted);
   uint32_t got_frames = got / stored_bytes_per_frame_;
   if (got_frames < count) failed_ = true;  // the stream came up short
   if (stored_bytes_per_frame_ != format_.BytesPerFrame())
