@@ -16,10 +16,12 @@
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
+#include "framework/module_api/sound.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -131,6 +133,7 @@ class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
+    setenv("SDL_AUDIODRIVER", "dummy", 0);                           // sound even without a sound card
     platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind kind) {
       boxes.push_back(std::string(title) + "|" + std::string(text));
       return kind == platform::BoxKind::kOkCancel ? answer : platform::BoxAnswer::kOk;
@@ -175,6 +178,33 @@ TEST_F(RunningApp, StartsTheDevicesAndRegistersThem) {
   EXPECT_EQ(CurrentApp(), nullptr);
   IUnknown* out = nullptr;
   EXPECT_EQ(GetInterfaceMng()->GetSingleton(vela_id::kDisplay, &out), E_FAIL);  // removed at termination
+}
+
+TEST_F(RunningApp, StartsTheSoundDevicesWhenThereIsAudio) {
+  vela_test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  Run([](ScriptedApp& self) {
+    EXPECT_TRUE(VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice));
+    EXPECT_TRUE(VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng));
+    ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(effects->Register(0, "se/se_select01.wav", kVelaSoundKeep), E_FAIL);  // reported, played by nobody
+    for (int i = 0; i < 3; ++i) self.Step();
+  });
+  EXPECT_TRUE(app->main_returned);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("se/se_select01.wav"), std::string::npos);
+}
+
+TEST_F(RunningApp, WithoutAnAudioDeviceTheGameRunsSilent) {
+  vela_test::ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
+  Run([](ScriptedApp& self) {
+    EXPECT_FALSE(VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice));
+    EXPECT_FALSE(VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng));
+    EXPECT_FALSE(VelaGetSingleton<IGSeMng>(vela_id::kSeMng));
+    for (int i = 0; i < 3; ++i) self.Step();
+  });
+  EXPECT_TRUE(app->main_returned);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {

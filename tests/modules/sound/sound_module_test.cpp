@@ -6,7 +6,7 @@
 #include "framework/component/interface_mng.h"
 #include "framework/module_api/sound.h"
 #include "platform/message_box.h"
-#include "sound_env.h"
+#include "support/scoped_env.h"
 #include "storage/classes.h"
 
 namespace {
@@ -28,7 +28,7 @@ class SoundModule : public testing::Test {
 };
 
 TEST_F(SoundModule, RegistersTheDeviceAndBothManagers) {
-  sound_test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  vela_test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   ref_ptr<IGPcmDevice> device = VelaCreate<IGPcmDevice>(vela_id::kPcmDeviceClass);
   ref_ptr<IGMusicMng> music = VelaCreate<IGMusicMng>(vela_id::kMusicMngClass);
   ref_ptr<IGSeMng> effects = VelaCreate<IGSeMng>(vela_id::kSeMngClass);
@@ -42,7 +42,7 @@ TEST_F(SoundModule, RegistersTheDeviceAndBothManagers) {
 }
 
 TEST_F(SoundModule, WithoutAnAudioDeviceInitFailsQuietly) {
-  sound_test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  vela_test::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
   ref_ptr<IGPcmDevice> device = VelaCreate<IGPcmDevice>(vela_id::kPcmDeviceClass);
   ASSERT_TRUE(device);
   EXPECT_LT(device->Init(nullptr), 0);

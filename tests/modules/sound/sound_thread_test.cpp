@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "sound_env.h"
+#include "support/scoped_env.h"
 #include "sound_support.h"
 
 namespace {
@@ -58,7 +58,7 @@ TEST_F(SoundThread, TheCallbackMixesWhileTheGameThreadChangesEverything) {
 
 // SDL's dummy driver runs the callback on SDL's own audio thread, in time.
 TEST_F(SoundThread, SdlsAudioThreadPlaysAVoiceToItsEnd) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  vela_test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   ref_ptr<VelaPcmDevice> device(new VelaPcmDevice());
   ASSERT_EQ(device->Init(nullptr), S_OK);
   EXPECT_TRUE(device->HasOutput());

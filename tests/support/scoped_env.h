@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace sound_test {
+namespace vela_test {
 
 class ScopedEnv {
  public:
@@ -29,4 +29,4 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-}  // namespace sound_test
+}  // namespace vela_test
