@@ -133,7 +133,7 @@ class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window even without a display
-    setenv("SDL_AUDIODRIVER", "dummy", 0);                           // sound even without a sound card
+    setenv("SDL_AUDIODRIVER", "dummy", 0);                          // sound even without a sound card
     platform::SetMessageBoxHook([this](std::string_view title, std::string_view text, platform::BoxKind kind) {
       boxes.push_back(std::string(title) + "|" + std::string(text));
       return kind == platform::BoxKind::kOkCancel ? answer : platform::BoxAnswer::kOk;

@@ -6,8 +6,8 @@
 #include "framework/component/interface_mng.h"
 #include "framework/module_api/sound.h"
 #include "platform/message_box.h"
-#include "support/scoped_env.h"
 #include "storage/classes.h"
+#include "support/scoped_env.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "support/scoped_env.h"
 #include "sound_support.h"
+#include "support/scoped_env.h"
 
 namespace {
 
