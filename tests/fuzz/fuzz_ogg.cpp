@@ -5,7 +5,7 @@
 // frames comes from the file's granule positions, so it is not held to it.
 //
 // fuzz-sources: modules/sound/sound_decoder.cpp modules/sound/wav_decoder.cpp modules/sound/ogg_decoder.cpp
-// fuzz-sources: modules/sound/sound_feed.cpp
+// fuzz-sources: modules/sound/sound_feed.cpp modules/sound/sample_ring.cpp
 // fuzz-libs: sdl2 vorbisfile
 #include "tests/fuzz/sound_fuzz.h"
 

@@ -4,7 +4,7 @@
 // (tests/fuzz/sound_fuzz.h).
 //
 // fuzz-sources: modules/sound/sound_decoder.cpp modules/sound/wav_decoder.cpp modules/sound/ogg_decoder.cpp
-// fuzz-sources: modules/sound/sound_feed.cpp
+// fuzz-sources: modules/sound/sound_feed.cpp modules/sound/sample_ring.cpp
 // fuzz-libs: sdl2 vorbisfile
 #include "tests/fuzz/sound_fuzz.h"
 
