@@ -183,6 +183,38 @@ TEST(WavDecoder, SeeksWithinTheDataOnly) {
   EXPECT_FALSE(decoder->Seek(5));
 }
 
+// A stream whose reads stop at a point, as an archive entry does when one of
+// its chunks cannot be deciphered.
+class ShortStream final : public VelaMemStream {
+ public:
+  ShortStream(const Bytes& bytes, uint32_t readable) : readable_(readable) {
+    VelaMemStream::Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    VelaMemStream::Seek(0);
+  }
+  uint32_t Read(void* out, uint32_t count) override {
+    uint32_t at = Tell();
+    return VelaMemStream::Read(out, at >= readable_ ? 0 : std::min(count, readable_ - at));
+  }
+
+ private:
+  uint32_t readable_;
+};
+
+TEST(WavDecoder, AStreamThatComesUpShortMarksTheDecoderFailed) {
+  Bytes file = WavFile({1, 1, 44100, 16}, Pcm16(std::vector<int16_t>(1000, 3)));
+  std::string error;
+  std::unique_ptr<VelaSoundDecoder> decoder =
+      VelaOpenSoundDecoder(ref_ptr<IGStream>(new ShortStream(file, 444)), &error);
+  ASSERT_TRUE(decoder) << error;
+  EXPECT_EQ(decoder->TotalFrames(), 1000u);
+  std::vector<int16_t> out(1000);
+  EXPECT_EQ(decoder->Read(out.data(), 1000), 200u);
+  EXPECT_TRUE(decoder->Failed());
+  EXPECT_EQ(decoder->Read(out.data(), 1000), 0u);
+  EXPECT_TRUE(decoder->Seek(0));
+  EXPECT_EQ(decoder->Read(out.data(), 1000), 0u) << "a damaged file stays failed";
+}
+
 TEST(OggDecoder, ReadsAndSeeksAVorbisFile) {
   std::string error;
   std::unique_ptr<VelaSoundDecoder> decoder = Decode(ReadTestFile("tone_stereo_44100.ogg"), &error);
