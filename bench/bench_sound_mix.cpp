@@ -1,7 +1,8 @@
 // The sound module's mixer as the audio callback runs it: one block of the
 // SDL output (1024 frames at 44.1 kHz stereo) from many voices, each with its
 // own gain, half of them fading. "core_percent" is the share of one core the
-// mixing takes while the sound plays in real time.
+// mixing takes while the sound plays in real time, from the CPU time per
+// block (Google Benchmark prints it with the unit "s" of an inverted rate).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
