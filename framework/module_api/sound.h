@@ -21,14 +21,18 @@ inline constexpr int32_t kVelaVolumeSilent = -10000;
 inline constexpr uint32_t kVelaSoundKeep = 0x1;
 // Play again from the start position each time the end is reached.
 inline constexpr uint32_t kVelaSoundLoop = 0x2;
+// Open: a missing file is not reported (for callers that try names which may
+// not exist, such as a voice's variant for a renamed hero). Damaged files are
+// reported all the same.
+inline constexpr uint32_t kVelaSoundQuiet = 0x4;
 
 // One sound: opened from a file, then played with its own volume and fades.
 // Releasing the last reference stops it at once.
 class IGPcmVoice : public IUnknown {
  public:
-  // Opens the file (flags: kVelaSoundKeep or 0). A file that is missing or
-  // not a readable WAV or Ogg Vorbis sound is reported once per name and
-  // gives a negative result; the voice then stays silent.
+  // Opens the file (flags: kVelaSoundKeep, kVelaSoundQuiet or 0). A file that
+  // is missing or not a readable WAV or Ogg Vorbis sound is reported once per
+  // name and gives a negative result; the voice then stays silent.
   virtual VelaResult Open(const char* name, uint32_t flags) = 0;
   virtual void SetVolume(int32_t volume) = 0;
   virtual int32_t GetVolume() = 0;

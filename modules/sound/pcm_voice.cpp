@@ -28,20 +28,22 @@ VelaResult VelaPcmVoice::Open(const char* name, uint32_t flags) {
   state_ = State::kClosed;
   name_ = name ? name : "";
   if (name_.empty()) return E_FAIL;
-  std::unique_ptr<VelaSoundDecoder> decoder = OpenDecoder(name_, (flags & kVelaSoundKeep) != 0);
+  std::unique_ptr<VelaSoundDecoder> decoder = OpenDecoder(name_, flags);
   if (!decoder || !MakeFeed(std::move(decoder), &feed_)) return E_FAIL;
   state_ = State::kOpened;
   return S_OK;
 }
 
-std::unique_ptr<VelaSoundDecoder> VelaPcmVoice::OpenDecoder(const std::string& name, bool keep) {
+std::unique_ptr<VelaSoundDecoder> VelaPcmVoice::OpenDecoder(const std::string& name, uint32_t flags) {
+  bool keep = (flags & kVelaSoundKeep) != 0;
   if (keep) {
     if (std::shared_ptr<const VelaSoundClip> clip = device_->FindClip(name))
       return std::make_unique<VelaClipDecoder>(std::move(clip));
   }
   ref_ptr<IGStream> stream = VelaOpenStream(name);
   if (!stream) {
-    device_->ReportOnce(name, VelaFormat("VelaPcmVoice::Open ファイルが開けません %s", name.c_str()));
+    if (!(flags & kVelaSoundQuiet))
+      device_->ReportOnce(name, VelaFormat("VelaPcmVoice::Open ファイルが開けません %s", name.c_str()));
     return nullptr;
   }
   std::string error;

@@ -39,7 +39,7 @@ class VelaPcmVoice final : public VelaTracked<IGPcmVoice> {
   enum class State { kClosed, kOpened, kStarting, kPlaying };
 
   // The decoder of the file, or of its kept clip; null after reporting.
-  std::unique_ptr<VelaSoundDecoder> OpenDecoder(const std::string& name, bool keep);
+  std::unique_ptr<VelaSoundDecoder> OpenDecoder(const std::string& name, uint32_t flags);
   std::unique_ptr<VelaSoundDecoder> DecodeWhole(std::unique_ptr<VelaSoundDecoder> decoder, const std::string& name);
   bool MakeFeed(std::unique_ptr<VelaSoundDecoder> decoder, std::unique_ptr<VelaSoundFeed>* feed);
   void ReportDamaged(const char* operation);

@@ -135,7 +135,7 @@ uint32_t VelaWavDecoder::Read(void* out, uint32_t frames) {
   return got_frames;
 }
 
-void VelaWavDecoder::Widen24(uint8_t* bytes, uint32_t samples) const {
+void VelaWavDecoder::Widen24(uint8_t* bytes, uint32_t samples) {
   // From the end, so that no sample is overwritten before it is read.
   for (uint32_t i = samples; i-- > 0;) {
     const uint8_t* from = bytes + size_t{i} * 3;

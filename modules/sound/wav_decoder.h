@@ -26,7 +26,7 @@ class VelaWavDecoder final : public VelaSoundDecoder {
   bool ReadHeader(std::string* error);
   bool ReadFormat(uint32_t at, uint32_t size, std::string* error);
   // Widens 24-bit samples, read in place, to 32 bits.
-  void Widen24(uint8_t* bytes, uint32_t samples) const;
+  static void Widen24(uint8_t* bytes, uint32_t samples);
 
   ref_ptr<IGStream> stream_;
   VelaSoundFormat format_;

@@ -227,6 +227,15 @@ TEST_F(PcmVoiceTest, MissingOrDamagedFilesAreReportedOnceAndSkipped) {
   Samples out = Render(kBlock);  // the music plays on
   EXPECT_EQ(Left(out, kBlock - 1), 0.25f);
   EXPECT_TRUE(music->IsPlaying());
+
+  // A caller that tries names which may not exist asks for quiet.
+  reports_.clear();
+  EXPECT_LT(Voice()->Open("voice/v001b.wav", kVelaSoundQuiet), 0);
+  EXPECT_LT(Voice()->Open("se/text.wav", kVelaSoundQuiet), 0);
+  EXPECT_TRUE(reports_.empty()) << "se/text.wav was reported before";
+  WriteSound("se/text2.wav", {'n', 'o', 'p', 'e'});
+  EXPECT_LT(Voice()->Open("se/text2.wav", kVelaSoundQuiet), 0);
+  EXPECT_EQ(reports_.size(), 1u) << "damaged files are reported all the same";
 }
 
 TEST_F(PcmVoiceTest, KeptSoundsAreDecodedOnceAndPlayedFromMemory) {
