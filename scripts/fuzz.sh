@@ -3,8 +3,9 @@
 #
 #   scripts/fuzz.sh <name> [seconds]        (default 600 seconds)
 #
-# The target and the sources it names on a line "// fuzz-sources: a.cpp b/*.cpp"
-# (paths from the repository root) are compiled with AFL++'s classic GCC
+# The target and the sources it names on lines "// fuzz-sources: a.cpp b/*.cpp"
+# (paths from the repository root; the pkg-config packages it links named on
+# lines "// fuzz-libs: sdl2 vorbisfile") are compiled with AFL++'s classic GCC
 # instrumentation into one driver that feeds standard input to
 # LLVMFuzzerTestOneInput; everything else comes from an uninstrumented
 # vela_core built from the last commit (so that unfinished work in the tree
@@ -69,11 +70,12 @@ int main(int argc, char** argv) {
   return 0;
 }
 EOF
+packages=(sdl2 $(sed -n 's|^// fuzz-libs:||p' "$target"))
 # shellcheck disable=SC2046
 AFL_CC_COMPILER=GCC afl-g++ -std=c++20 -O2 -g -Wall -Wextra -fexec-charset=CP932 \
-  -I"$repo" $(pkg-config --cflags sdl2) \
+  -I"$repo" $(pkg-config --cflags "${packages[@]}") \
   "$work/afl_main.cpp" "${sources[@]}" \
-  -L"$work/lib" -lvela_core -Wl,-rpath,"$work/lib" -o "$work/driver"
+  -L"$work/lib" -lvela_core $(pkg-config --libs "${packages[@]}") -Wl,-rpath,"$work/lib" -o "$work/driver"
 
 echo "== fuzzing $name for $seconds s (sources: ${sources[*]})"
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1

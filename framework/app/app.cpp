@@ -247,8 +247,15 @@ void VelaApp::CreateSound() {
   pcm_device_ = VelaCreate<IGPcmDevice>(vela_id::kPcmDeviceClass);
   music_mng_ = VelaCreate<IGMusicMng>(vela_id::kMusicMngClass);
   se_mng_ = VelaCreate<IGSeMng>(vela_id::kSeMngClass);
-  if (!pcm_device_) return;  // the game runs silent
-  pcm_device_->Init(window_ ? static_cast<void*>(window_->GetHandle()) : nullptr);
+  // Without the module or without an audio device the game runs silent: the
+  // managers are then neither started nor registered.
+  if (pcm_device_ && Failed(pcm_device_->Init(window_ ? static_cast<void*>(window_->GetHandle()) : nullptr)))
+    pcm_device_ = nullptr;
+  if (!pcm_device_) {
+    music_mng_ = nullptr;
+    se_mng_ = nullptr;
+    return;
+  }
   if (music_mng_) music_mng_->Init(pcm_device_.get());
   if (se_mng_) se_mng_->Init(pcm_device_.get());
   VelaInterfaceMngClass* manager = GetInterfaceMng();
@@ -273,6 +280,7 @@ void VelaApp::Step() {
     if (input_) input_->Update(active);
     if (se_mng_) se_mng_->Frame();
     if (music_mng_) music_mng_->Frame();
+    if (pcm_device_) pcm_device_->Frame();  // decodes ahead and starts what was played
     if (!platform::IsForegroundWindow(window_->GetHandle()) || platform::IsAltDown()) activity_->Set(0, 0);
   }
   if (display_)

@@ -16,12 +16,14 @@
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
+#include "framework/module_api/sound.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
 #include "support/captured_output.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/video.h"
 
@@ -134,6 +136,7 @@ class RunningApp : public ::testing::Test {
  protected:
   void SetUp() override {
     vela_test::UseDummyVideoWithoutDisplay();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // sound even without a sound card
     description.title = "Test(Ver.1.00)";
     description.confirm_close = 1;
     description.module_folder = VELA_MODULE_DIR "/";
@@ -172,6 +175,33 @@ TEST_F(RunningApp, StartsTheDevicesAndRegistersThem) {
   EXPECT_EQ(GetInterfaceMng()->GetSingleton(vela_id::kDisplay, &out), E_FAIL);  // removed at termination
 }
 
+TEST_F(RunningApp, StartsTheSoundDevicesWhenThereIsAudio) {
+  vela_test::ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  Run([](ScriptedApp& self) {
+    EXPECT_TRUE(VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice));
+    EXPECT_TRUE(VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng));
+    ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
+    ASSERT_TRUE(effects);
+    EXPECT_EQ(effects->Register(0, "se/se_select01.wav", kVelaSoundKeep), E_FAIL);  // reported, played by nobody
+    for (int i = 0; i < 3; ++i) self.Step();
+  });
+  EXPECT_TRUE(app->main_returned);
+  ASSERT_EQ(output.boxes.size(), 1u);
+  EXPECT_NE(output.boxes[0].find("se/se_select01.wav"), std::string::npos);
+}
+
+TEST_F(RunningApp, WithoutAnAudioDeviceTheGameRunsSilent) {
+  vela_test::ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
+  Run([](ScriptedApp& self) {
+    EXPECT_FALSE(VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice));
+    EXPECT_FALSE(VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng));
+    EXPECT_FALSE(VelaGetSingleton<IGSeMng>(vela_id::kSeMng));
+    for (int i = 0; i < 3; ++i) self.Step();
+  });
+  EXPECT_TRUE(app->main_returned);
+  EXPECT_TRUE(output.boxes.empty());
+}
+
 TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {
   description.module_folder = "no-such-module-folder/";
   app->SetDescription(&description, nullptr);
@@ -207,12 +237,8 @@ TEST_F(RunningApp, WaitMsWaitsForGameTime) {
 // An application that has no frame counter (only the application's start-up
 // registers one) still waits: on the clock, stepping meanwhile.
 TEST(WaitMs, WithoutAFrameCounterWaitsOnTheClock) {
+  vela_test::CapturedOutput output;
   VelaInterfaceMngScope manager;
-  std::vector<std::string> boxes;
-  platform::SetMessageBoxHook([&](std::string_view title, std::string_view text, platform::BoxKind) {
-    boxes.push_back(std::string(title) + "|" + std::string(text));
-    return platform::BoxAnswer::kOk;
-  });
   uint32_t now = 1000;
   platform::SetClockSource([&now] { return now; });
   struct Stuck {};
@@ -232,10 +258,9 @@ TEST(WaitMs, WithoutAFrameCounterWaitsOnTheClock) {
   EXPECT_NO_THROW(WaitMs(30));
   EXPECT_GE(now - 1000, 30u);  // waited the time, and not a step longer
   EXPECT_LT(now - 1000, 34u);
-  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(output.boxes.empty()) << output.AllTexts();
   apps->SetApp(nullptr);
   platform::SetClockSource(nullptr);
-  platform::SetMessageBoxHook(nullptr);
 }
 
 TEST_F(RunningApp, ClosingAsksAndCancelKeepsRunning) {
