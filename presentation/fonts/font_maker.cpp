@@ -155,5 +155,9 @@ VelaResult VelaFontMaker::GetFont(uint16_t code, const VelaGUID& font_set, IGBg*
   Hand(made->picture.get(), picture);
   if (rect) *rect = made->rect;
   if (metrics) *metrics = made->metrics;
+  // The insertion trimmed while this function still held the new entry, so
+  // the cache could not count it: trim again now that only the cache does.
+  made = nullptr;
+  if (cache_) cache_->Trim();
   return S_OK;
 }

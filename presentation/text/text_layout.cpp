@@ -28,6 +28,13 @@ bool InsideRubyGroup(const VelaTextChar& c) { return (c.flags & kCharBase) && !(
 
 bool IsLineBreak(const VelaTextChar& c) { return (c.flags & kCharLineBreak) != 0; }
 
+// Puts a character's cell at (x, y) and its glyph picture around it.
+void PlaceAt(VelaTextChar* c, int32_t x, int32_t y) {
+  const VelaCharMetrics& m = c->metrics;
+  c->cell = {x, y};
+  c->glyph = {x + m.glyph_x, y + m.glyph_y, x + m.glyph_x + m.glyph_width, y + m.glyph_y + m.glyph_height};
+}
+
 }  // namespace
 
 struct VelaTextLayout::Line {
@@ -183,7 +190,7 @@ void VelaTextLayout::PlaceRuby(size_t begin, size_t end, int32_t line_top) {
   int32_t x = middle - width / 2;
   for (size_t i = begin; i < end; ++i) {
     VelaTextChar& c = chars_[i];
-    c.cell = {x, baseline - c.metrics.ascent};
+    PlaceAt(&c, x, baseline - c.metrics.ascent);
     c.ruby_shift = width / 2;
     x += c.metrics.advance;
   }
@@ -226,7 +233,7 @@ void VelaTextLayout::PlaceLine(const Line& line, int32_t top, int32_t width, con
       if (ruby_begin == kNone) ruby_begin = i;
       continue;
     }
-    c.cell = {spec.margins.left + c.cell.x + shift, baseline - c.metrics.ascent};
+    PlaceAt(&c, spec.margins.left + c.cell.x + shift, baseline - c.metrics.ascent);
     if (spread && !IsLineBreak(c)) {
       // Every character moves by the gaps of those before it.
       shift += free / count + (k < free % count ? 1 : 0);
