@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh <name> [seconds]        (default 600 seconds)
 #
-# The target and the sources it names on a line "// fuzz-sources: a.cpp b/*.cpp"
+# The target and the sources it names on lines "// fuzz-sources: a.cpp b/*.cpp"
 # (paths from the repository root) are compiled with AFL++'s classic GCC
 # instrumentation into one driver that feeds standard input to
 # LLVMFuzzerTestOneInput; everything else comes from an uninstrumented
