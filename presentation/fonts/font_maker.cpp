@@ -17,6 +17,16 @@ void Hand(T* object, T** out) {
 
 uint32_t CacheKey(uint16_t code, uint16_t index) { return uint32_t{code} << 16 | index; }
 
+// The glyph cache's entries are never handed out (GetFont copies what they
+// hold), so every entry may be dropped: the default monitor's test of the
+// reference count would only cost two atomic operations per entry and trim.
+class GlyphCacheMonitor final : public VelaPlainCounted<IGIfCashMonitor> {
+ public:
+  bool CanDrop(IUnknown*, uint32_t, int32_t) override { return true; }
+  void OnAdd(IUnknown*, uint32_t, int32_t) override {}
+  void OnDrop(IUnknown*, uint32_t, int32_t) override {}
+};
+
 }  // namespace
 
 VelaFontMaker::VelaFontMaker() {
@@ -25,6 +35,7 @@ VelaFontMaker::VelaFontMaker() {
     ShowSystemError("VelaFontMaker::VelaFontMaker　インターフェイスキャッシュの構築失敗");
     return;
   }
+  cache_->SetMonitor(ref_ptr<IGIfCashMonitor>(new GlyphCacheMonitor()).get());
   cache_->SetLimit(kDefaultCacheLimit);  // every glyph counts 1
 }
 
@@ -155,9 +166,5 @@ VelaResult VelaFontMaker::GetFont(uint16_t code, const VelaGUID& font_set, IGBg*
   Hand(made->picture.get(), picture);
   if (rect) *rect = made->rect;
   if (metrics) *metrics = made->metrics;
-  // The insertion trimmed while this function still held the new entry, so
-  // the cache could not count it: trim again now that only the cache does.
-  made = nullptr;
-  if (cache_) cache_->Trim();
   return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "presentation/fonts/system_glyphs.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "platform/system_fonts.h"
@@ -16,6 +17,16 @@ int32_t Reduce(int32_t value, int32_t quality) {
   int32_t shifted = value + quality / 2;
   // Floor division, so that negative bearings round like positive ones.
   return shifted >= 0 ? shifted / quality : -((-shifted + quality - 1) / quality);
+}
+
+// The set bits among count bits from bit first of a row (the left pixel in
+// the high bit of each byte); count is at most 16.
+uint32_t CountBits(const uint8_t* row, int32_t first, int32_t count) {
+  uint32_t window = 0;
+  const int32_t first_byte = first / 8, last_byte = (first + count - 1) / 8;
+  for (int32_t i = first_byte; i <= last_byte; ++i) window = window << 8 | row[i];
+  const int32_t right = (last_byte + 1) * 8 - (first + count);  // bits after the range
+  return static_cast<uint32_t>(std::popcount((window >> right) & ((1u << count) - 1)));
 }
 
 }  // namespace
@@ -52,33 +63,23 @@ bool VelaSystemGlyphs::Render(uint16_t code, VelaGlyphCoverage* coverage, VelaGl
   const int32_t advance = Reduce(work_.advance, q);
   if (advance <= 0) return false;
   const int32_t ascent = outline_.Ascent();
-  std::vector<uint32_t> sums(static_cast<size_t>(advance) * size_, 0);
+  coverage->width = advance;
+  coverage->height = size_;
+  coverage->values.assign(static_cast<size_t>(advance) * size_, 0);
   const uint32_t weight = 256u / static_cast<uint32_t>(q * q);
-  // The output column of each bitmap column, -1 outside the cell.
-  columns_.resize(static_cast<size_t>(work_.width));
-  for (int32_t bx = 0; bx < work_.width; ++bx) {
-    const int32_t x = work_.left + bx;
-    columns_[bx] = x < 0 || x >= advance * q ? -1 : x / q;
-  }
   for (int32_t by = 0; by < work_.rows; ++by) {
     const int32_t y = ascent - work_.top + by;  // supersampled row from the cell's top
     if (y < 0 || y >= size_ * q) continue;
-    uint32_t* row = sums.data() + static_cast<size_t>(y / q) * advance;
+    uint8_t* row = coverage->values.data() + static_cast<size_t>(y / q) * advance;
     const uint8_t* bits = work_.bits.data() + static_cast<size_t>(by) * work_.pitch;
-    for (int32_t byte = 0; byte < work_.pitch; ++byte) {
-      if (bits[byte] == 0) continue;
-      const int32_t end = std::min(8, work_.width - byte * 8);
-      for (int32_t bit = 0; bit < end; ++bit) {
-        const int32_t column = columns_[byte * 8 + bit];
-        if (((bits[byte] << bit) & 0x80) && column >= 0) row[column] += weight;
-      }
+    for (int32_t x = 0; x < advance; ++x) {
+      // The bitmap columns that fall in output column x.
+      const int32_t first = std::max(0, x * q - work_.left), end = std::min(work_.width, (x + 1) * q - work_.left);
+      if (first >= end) continue;
+      const uint32_t sum = row[x] + weight * CountBits(bits, first, end - first);
+      row[x] = static_cast<uint8_t>(std::min<uint32_t>(sum, 255));
     }
   }
-  coverage->width = advance;
-  coverage->height = size_;
-  coverage->values.resize(sums.size());
-  std::transform(sums.begin(), sums.end(), coverage->values.begin(),
-                 [](uint32_t sum) { return static_cast<uint8_t>(std::min<uint32_t>(sum, 255)); });
   metrics->advance = static_cast<int16_t>(advance);
   metrics->cell_height = static_cast<int16_t>(size_);
   metrics->ascent = static_cast<int16_t>(Reduce(ascent, q));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "framework/fonts/font.h"
 #include "platform/outline_font.h"
@@ -36,7 +35,6 @@ class VelaSystemGlyphs {
 
   platform::OutlineFont outline_;
   platform::MonoGlyph work_;
-  std::vector<int32_t> columns_;
   int32_t size_ = 0;
   int32_t quality_ = 1;
 };
