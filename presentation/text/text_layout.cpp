@@ -180,10 +180,9 @@ void VelaTextLayout::PlaceRuby(size_t begin, size_t end, int32_t line_top) {
   --base_first;
   const VelaTextChar& base_last = chars_[begin - 1];
   const int32_t middle = (chars_[base_first].cell.x + base_last.cell.x + base_last.metrics.advance) / 2;
-  int32_t width = 0, ascent = 0, descent = 0;
+  int32_t width = 0, descent = 0;
   for (size_t i = begin; i < end; ++i) {
     width += chars_[i].metrics.advance;
-    ascent = std::max(ascent, chars_[i].metrics.ascent);
     descent = std::max(descent, chars_[i].metrics.descent);
   }
   const int32_t baseline = line_top - descent;
@@ -243,7 +242,7 @@ void VelaTextLayout::PlaceLine(const Line& line, int32_t top, int32_t width, con
 }
 
 void VelaTextLayout::SetRevealTiming() {
-  int32_t elapsed = 0, group_first = 0;
+  int32_t elapsed = 0;
   for (VelaTextChar& c : chars_) {
     const VelaTextAttrib& attrib = *c.attrib;
     c.fade = attrib.fade;
@@ -251,11 +250,10 @@ void VelaTextLayout::SetRevealTiming() {
     if (!c.IsBody()) continue;  // ruby: below, from its group
     if (IsLineBreak(c)) c.done = true;
     c.delay = elapsed;
-    if (c.flags & kCharBaseFirst) group_first = c.delay;
     elapsed += c.metrics.advance * attrib.speed / 20;
   }
   // A ruby character starts at the middle of its group's start delays.
-  int32_t group_last = 0;
+  int32_t group_first = 0, group_last = 0;
   for (VelaTextChar& c : chars_) {
     if (c.flags & kCharBaseFirst) group_first = c.delay;
     if (c.flags & kCharBaseLast) group_last = c.delay;
