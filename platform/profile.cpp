@@ -64,6 +64,21 @@ std::string ReadProfileString(const std::string& path, const std::string& sectio
   return std::string();
 }
 
+std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::string& path,
+                                                                    const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string current, name, value;
+  bool inside = false;
+  for (const std::string& line : ReadLines(path)) {
+    if (SectionHeader(line, &current)) {
+      inside = SameName(current, section);
+      continue;
+    }
+    if (inside && KeyLine(line, &name, &value)) entries.emplace_back(name, value);
+  }
+  return entries;
+}
+
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
   std::vector<std::string> lines = ReadLines(path);

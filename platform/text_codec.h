@@ -2,6 +2,7 @@
 // The program keeps text as CP932 bytes; only the edges convert.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,12 @@ std::string Cp932ToUtf8(std::string_view text);
 std::string Utf8ToCp932(std::string_view text);
 // To the terminal's character set (the locale's, UTF-8 when it has none).
 std::string Cp932ToTerminal(std::string_view text);
+
+// The Unicode code point of one CP932 character code (a byte, or lead * 256
+// + trail), or 0 when the code page assigns none.
+char32_t Cp932CodeToUnicode(uint16_t code);
+// True when the code is a character of JIS X 0208 in its Shift-JIS form
+// (the 6,879 characters without the vendor extensions of CP932).
+bool IsJisX0208Code(uint16_t code);
 
 }  // namespace platform

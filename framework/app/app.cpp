@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/ascii.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
+#include "framework/fonts/font.h"
 #include "framework/input/input_device.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
@@ -19,6 +21,8 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "platform/system_fonts.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -39,6 +43,33 @@ void WriteConfig(const char* file, const char* key, const std::string& value) {
   size_t slash = k.find('/');
   if (!platform::WriteProfileString(file, k.substr(0, slash), k.substr(slash + 1), value))
     ShowSystemError("%s の書き込みに失敗しました", file);
+}
+
+// "[font]" entries name the installed families that stand for a face:
+// "ＭＳ Ｐ明朝=IPAexMincho,IPAPMincho".
+void LoadFaceTable(const char* file) {
+  for (const auto& [face, value] : platform::ReadProfileSection(file, "font")) {
+    std::vector<std::string> families;
+    for (size_t start = 0; start <= value.size();) {
+      size_t comma = value.find(',', start);
+      if (comma == std::string::npos) comma = value.size();
+      std::string family = vela_ascii::Trim(value.substr(start, comma - start));
+      if (!family.empty()) families.push_back(platform::Cp932ToUtf8(family));
+      start = comma + 1;
+    }
+    platform::SetFaceFamilies(platform::Cp932ToUtf8(face), families);
+  }
+}
+
+// The style of the two default font sets: white, with an edge of 1 in
+// half-transparent black.
+VelaFontStyle DefaultFontStyle() {
+  VelaFontStyle style;
+  style.flags = kStyleFill | kStyleEdge;
+  style.fill_color = style.fill_color2 = {0xFF, 0xFF, 0xFF, 0xFF};
+  style.edge_size = 1;
+  style.edge_color = style.edge_color2 = {0x00, 0x00, 0x00, 0x7F};
+  return style;
 }
 
 }  // namespace
@@ -140,6 +171,7 @@ void VelaApp::LoadConfig(const char* file_name) {
   }
 
   description_.use_sse = vela_ascii::EqualsNoCase(ReadConfig(file_name, "cpu/use_sse"), "false") ? 0 : 1;
+  LoadFaceTable(file_name);
 }
 
 void VelaApp::SaveConfig(const char* file_name) {
@@ -183,6 +215,7 @@ void VelaApp::Initialize() {
   if (root_job_) root_job_->SetInput(mouse_.get(), input_.get());
 
   CreateSound();
+  CreateGlyphMaker();
 
   activity_ = ref_ptr<VelaTimeCounter>(new VelaTimeCounter());
   activity_->Set(1000, 0);  // active at once
@@ -262,6 +295,26 @@ void VelaApp::CreateSound() {
   manager->SetSingleton(vela_id::kPcmDevice, pcm_device_.get());
   if (music_mng_) manager->SetSingleton(vela_id::kMusicMng, music_mng_.get());
   if (se_mng_) manager->SetSingleton(vela_id::kSeMng, se_mng_.get());
+}
+
+void VelaApp::CreateGlyphMaker() {
+  font_maker_ = VelaCreate<IGFontMaker>(vela_id::kFontMakerClass);
+  VelaInterfaceMngClass* manager = GetInterfaceMng();
+  if (!font_maker_ || !manager) return;
+  manager->SetSingleton(vela_id::kFontMaker1, font_maker_.get());
+  manager->SetSingleton(vela_id::kFontMaker2, font_maker_.get());
+  const VelaFontStyle style = DefaultFontStyle();
+  const struct {
+    int32_t size;
+    const VelaGUID& slot;
+  } defaults[] = {{16, vela_id::kFontSlot16}, {10, vela_id::kFontSlot10}};
+  for (const auto& font_set : defaults) {
+    ref_ptr<IGFont> font = VelaCreate<IGFont>(vela_id::kFontClass);
+    if (!font) continue;
+    if (Failed(font->Create(font_set.size, "ＭＳ Ｐゴシック", 4)))
+      ShowSystemError("システムフォントを作成できません(%s %dpx)", "ＭＳ Ｐゴシック", font_set.size);
+    font_maker_->RegisterFontSet(font_set.slot, font.get(), style);
+  }
 }
 
 // ---- VelaApp: frames --------------------------------------------------------

@@ -20,6 +20,7 @@ class IGRootJob;
 class IGPcmDevice;
 class IGMusicMng;
 class IGSeMng;
+class IGFontMaker;
 class VelaTimeCounter;
 
 struct VelaAppDescription {
@@ -114,6 +115,7 @@ class VelaApp : public VelaAppBase {
   IGWindow* Window() const { return window_.get(); }
   IGDisplay* Display() const { return display_.get(); }
   IGRootJob* RootJob() const { return root_job_.get(); }
+  IGFontMaker* FontMaker() const { return font_maker_.get(); }
 
  protected:
   long OnWindowMessage(platform::NativeWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam,
@@ -124,6 +126,7 @@ class VelaApp : public VelaAppBase {
   void CreateWindow();
   void CreateDisplay();
   void CreateSound();
+  void CreateGlyphMaker();
   void PumpMessages();
   void WaitForFrame();
   void OnCommand(uintptr_t command);
@@ -138,6 +141,7 @@ class VelaApp : public VelaAppBase {
   ref_ptr<IGPcmDevice> pcm_device_;
   ref_ptr<IGMusicMng> music_mng_;
   ref_ptr<IGSeMng> se_mng_;
+  ref_ptr<IGFontMaker> font_maker_;
   uint32_t period_active_ = 5;
   uint32_t period_inactive_ = 20;
   VelaAppDescription description_;

@@ -1,90 +1,69 @@
 #include "scenario/engine/command_parser.h"
 
 #include "base/sjis.h"
+#include "base/text_scanner.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 class CommandScanner {
  public:
-  explicit CommandScanner(std::string_view cell) : text_(cell) {}
+  explicit CommandScanner(std::string_view cell)
+      : scan_(cell, VelaTextScanner::Storage::kBorrow, VelaTextScanner::Lines::kSingle) {}
 
   VelaCommandLine Scan() {
     VelaCommandLine line;
-    while (pos_ < text_.size() && text_[pos_] != ' ') pos_ += vela_sjis::CharLength(text_, pos_);
-    line.name.assign(text_.substr(0, pos_));
-    SkipBlanks();
-    if (AtEnd()) return line;
+    while (!scan_.AtEnd() && scan_.Peek() != ' ') scan_.Advance();
+    line.name.assign(scan_.Text().substr(0, scan_.Position()));
+    scan_.SkipBlanks();
+    if (scan_.AtEnd()) return line;
     for (;;) {
-      SkipBlanks();
+      scan_.SkipBlanks();
       std::string param;
-      if (!AtEnd() && text_[pos_] == '"') {
+      if (scan_.Peek() == '"') {
         if (!ScanQuoted(&param)) return Fail(line);
         line.params.push_back(std::move(param));
-        SkipBlanks();
-        if (AtEnd()) return line;
+        scan_.SkipBlanks();
+        if (scan_.AtEnd()) return line;
         continue;  // what follows begins the next parameter at once
       }
       if (!ScanBare(&param)) return Fail(line);
       line.params.push_back(std::move(param));
-      if (AtEnd()) return line;
-      ++pos_;  // the comma
+      if (scan_.AtEnd()) return line;
+      scan_.Advance();  // the comma
     }
   }
 
  private:
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  void SkipBlanks() {
-    while (!AtEnd() && IsBlank(text_[pos_])) ++pos_;
-  }
   static VelaCommandLine& Fail(VelaCommandLine& line) {
     line.well_formed = false;
     return line;
   }
-  // Appends the character at the position, one or two bytes.
-  void AppendCharacter(std::string* out) {
-    size_t n = vela_sjis::CharLength(text_, pos_);
-    out->append(text_.substr(pos_, n));
-    pos_ += n;
-  }
-  // Appends the character after a backslash; false when there is none.
-  bool TakeEscaped(std::string* out) {
-    ++pos_;
-    if (AtEnd()) return false;
-    AppendCharacter(out);
-    return true;
-  }
   bool ScanQuoted(std::string* out) {
-    ++pos_;
-    while (!AtEnd()) {
-      char c = text_[pos_];
-      if (c == '"') {
-        ++pos_;
-        return true;
-      }
+    scan_.Advance();
+    while (!scan_.AtEnd()) {
+      if (scan_.Match("\"")) return true;
       if (!TakeCharacter(out)) return false;
     }
     return false;
   }
   bool ScanBare(std::string* out) {
-    while (!AtEnd()) {
-      char c = text_[pos_];
+    while (!scan_.AtEnd()) {
+      char c = scan_.Peek();
       if (c == ',') return true;
       if (c == '"') return false;
       if (!TakeCharacter(out)) return false;
     }
     return true;
   }
-  // One character of a field, an escaped one or a whole double-byte one.
+  // One character of a field, an escaped one or a whole double-byte one;
+  // false for a backslash at the end.
   bool TakeCharacter(std::string* out) {
-    if (text_[pos_] == '\\') return TakeEscaped(out);
-    AppendCharacter(out);
+    if (scan_.Match("\\") && scan_.AtEnd()) return false;
+    scan_.TakeChar(out);
     return true;
   }
 
-  std::string_view text_;
-  size_t pos_ = 0;
+  VelaTextScanner scan_;
 };
 
 }  // namespace

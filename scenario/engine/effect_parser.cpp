@@ -1,10 +1,8 @@
 #include "scenario/engine/effect_parser.h"
 
-#include "base/sjis.h"
+#include "base/text_scanner.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Error numbers of the cell syntax.
 enum : int {
@@ -24,7 +22,7 @@ enum : int {
 
 class EffectScanner {
  public:
-  explicit EffectScanner(std::string_view cell) : text_(cell) {}
+  explicit EffectScanner(std::string_view cell) : scan_(cell) {}
 
   VelaEffectParse Scan() {
     VelaEffectParse result;
@@ -43,20 +41,16 @@ class EffectScanner {
   }
 
  private:
-  bool AtEnd() const { return pos_ >= text_.size(); }
-  char Peek() const { return text_[pos_]; }
-  void SkipBlanks() {
-    while (!AtEnd() && IsBlank(Peek())) ++pos_;
-  }
-  void TakeChar(std::string* out) {
-    size_t n = vela_sjis::CharLength(text_, pos_);
-    out->append(text_.substr(pos_, n));
-    pos_ += n;
-  }
+  // Blanks here include CR and LF.
+  bool AtEnd() const { return scan_.AtEnd(); }
+  char Peek() const { return scan_.Peek(); }
+  bool IsBlank(char c) const { return scan_.IsBlank(c); }
+  void SkipBlanks() { scan_.SkipBlanks(); }
+  void TakeChar(std::string* out) { scan_.TakeChar(out); }
 
   int ScanTag(VelaEffectCommand* command) {
     if (Peek() != '<') return kNotATag;
-    ++pos_;
+    scan_.Advance();
     SkipBlanks();
     if (AtEnd()) return kEndInName;
     if (Peek() == '>') return kNoName;
@@ -66,7 +60,7 @@ class EffectScanner {
       SkipBlanks();
       if (AtEnd()) return kEndBeforeClose;
       if (Peek() == '>') {
-        ++pos_;
+        scan_.Advance();
         return -1;
       }
       int error = ScanParam(command);
@@ -80,7 +74,7 @@ class EffectScanner {
     if (AtEnd()) return kEndInParamName;
     std::string value = "true";
     if (Peek() == '=') {
-      ++pos_;
+      scan_.Advance();
       if (AtEnd()) return kEndAfterEquals;
       value.clear();
       int error = ScanValue(&value);
@@ -94,15 +88,15 @@ class EffectScanner {
     char quote = Peek();
     if (quote == '"' || quote == '\'') {
       bool dq = quote == '"';
-      ++pos_;
+      scan_.Advance();
       for (;;) {
         if (AtEnd()) return dq ? kEndInDoubleQuoted : kEndInSingleQuoted;
         if (Peek() == quote) {
-          ++pos_;
+          scan_.Advance();
           return -1;
         }
         if (Peek() == '\\') {
-          ++pos_;
+          scan_.Advance();
           if (AtEnd()) return dq ? kEndAfterBackslashDouble : kEndAfterBackslashSingle;
         }
         TakeChar(value);
@@ -112,15 +106,14 @@ class EffectScanner {
       if (AtEnd()) return kEndInBareValue;
       if (IsBlank(Peek()) || Peek() == '>') return -1;
       if (Peek() == '\\') {
-        ++pos_;
+        scan_.Advance();
         if (AtEnd()) return kEndAfterBackslashBare;
       }
       TakeChar(value);
     }
   }
 
-  std::string_view text_;
-  size_t pos_ = 0;
+  VelaTextScanner scan_;
 };
 
 }  // namespace

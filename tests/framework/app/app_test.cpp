@@ -13,14 +13,18 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/fonts/font.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
 #include "framework/module_api/sound.h"
+#include "game/program_classes.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/system_fonts.h"
+#include "platform/text_codec.h"
 #include "platform/window_system.h"
 #include "support/captured_output.h"
 #include "support/scoped_env.h"
@@ -200,6 +204,41 @@ TEST_F(RunningApp, WithoutAnAudioDeviceTheGameRunsSilent) {
   });
   EXPECT_TRUE(app->main_returned);
   EXPECT_TRUE(output.boxes.empty());
+}
+
+TEST_F(RunningApp, StartsTheGlyphMakerWithTheTwoDefaultFontSets) {
+  VelaRegisterProgramClasses(*GetInterfaceMng());
+  Run([](ScriptedApp& self) {
+    ASSERT_NE(self.FontMaker(), nullptr);
+    for (const VelaGUID& id : {vela_id::kFontMaker1, vela_id::kFontMaker2})
+      EXPECT_EQ(VelaGetSingleton<IGFontMaker>(id).get(), self.FontMaker());
+    for (auto [slot, size] : {std::pair{vela_id::kFontSlot16, 16}, std::pair{vela_id::kFontSlot10, 10}}) {
+      IGFont* font = nullptr;
+      VelaFontStyle style;
+      ASSERT_EQ(self.FontMaker()->GetFontSet(slot, &font, &style), S_OK) << size;
+      ref_ptr<IGFont> held = ref_ptr<IGFont>::Adopt(font);
+      EXPECT_EQ(font->GetCellSize().height, size);
+      EXPECT_STREQ(font->GetFaceName(), "ＭＳ Ｐゴシック");
+      EXPECT_EQ(style.flags, kStyleFill | kStyleEdge);
+      EXPECT_EQ(style.fill_color, (VelaColor{255, 255, 255, 255}));
+      EXPECT_EQ(style.edge_size, 1);
+      EXPECT_EQ(style.edge_color2, (VelaColor{0, 0, 0, 0x7F}));
+    }
+  });
+  IUnknown* out = nullptr;
+  EXPECT_EQ(GetInterfaceMng()->GetSingleton(vela_id::kFontMaker1, &out), E_FAIL);  // removed at termination
+}
+
+TEST(AppConfig, TheFontSectionChangesTheFamiliesOfAFace) {
+  TempFolder folder;
+  std::string config = folder.File("config.cfg");
+  platform::WriteProfileString(config, "font", "ＭＳ Ｐ明朝", " IPAMincho , Noto Serif CJK JP");
+  VelaApp app;
+  app.AddRef();
+  app.LoadConfig(config.c_str());
+  const std::string face = platform::Cp932ToUtf8("ＭＳ Ｐ明朝");
+  EXPECT_EQ(platform::FaceFamilies(face), (std::vector<std::string>{"IPAMincho", "Noto Serif CJK JP"}));
+  platform::SetFaceFamilies(face, {});
 }
 
 TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {
