@@ -72,6 +72,39 @@ std::unique_ptr<CodeTable> BuildTable(const char* from) {
   return table;
 }
 
+// Converts all of text or stops at the first sequence iconv refuses.
+bool ConvertExact(std::string_view text, const char* to, const char* from, std::string* out, size_t* bad_offset) {
+  out->clear();
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    *bad_offset = 0;
+    return false;
+  }
+  out->resize(text.size() * 4 + 16);
+  char* in = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  char* dst = out->data();
+  size_t out_left = out->size();
+  bool whole = true;
+  while (in_left > 0) {
+    if (iconv(cd, &in, &in_left, &dst, &out_left) != static_cast<size_t>(-1)) break;
+    if (errno != E2BIG) {
+      whole = false;
+      break;
+    }
+    size_t used = static_cast<size_t>(dst - out->data());
+    out->resize(out->size() * 2);
+    dst = out->data() + used;
+    out_left = out->size() - used;
+  }
+  // A stateless pair has nothing left to flush, but the call is cheap.
+  if (whole) iconv(cd, nullptr, nullptr, &dst, &out_left);
+  iconv_close(cd);
+  out->resize(static_cast<size_t>(dst - out->data()));
+  *bad_offset = whole ? text.size() : static_cast<size_t>(in - text.data());
+  return whole;
+}
+
 }  // namespace
 
 char32_t Cp932CodeToUnicode(uint16_t code) {
@@ -82,6 +115,13 @@ char32_t Cp932CodeToUnicode(uint16_t code) {
 bool IsJisX0208Code(uint16_t code) {
   static const std::unique_ptr<CodeTable> table = BuildTable("SHIFT_JIS");
   return code > 0xFF && (*table)[code] != 0;
+}
+
+bool Utf8ToCp932Exact(std::string_view text, std::string* out, size_t* bad_offset) {
+  return ConvertExact(text, "CP932", "UTF-8", out, bad_offset);
+}
+bool Cp932ToUtf8Exact(std::string_view text, std::string* out, size_t* bad_offset) {
+  return ConvertExact(text, "UTF-8", "CP932", out, bad_offset);
 }
 
 std::string Cp932ToUtf8(std::string_view text) { return Convert(text, "UTF-8", "CP932"); }

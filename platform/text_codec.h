@@ -20,5 +20,11 @@ char32_t Cp932CodeToUnicode(uint16_t code);
 // True when the code is a character of JIS X 0208 in its Shift-JIS form
 // (the 6,879 characters without the vendor extensions of CP932).
 bool IsJisX0208Code(uint16_t code);
+// Exact conversions for tools that must say what does not convert: false at
+// the first character that has no form in the target (or at an invalid or
+// cut sequence), with *bad_offset set to its byte offset in text and *out
+// holding what converted before it.
+bool Utf8ToCp932Exact(std::string_view text, std::string* out, size_t* bad_offset);
+bool Cp932ToUtf8Exact(std::string_view text, std::string* out, size_t* bad_offset);
 
 }  // namespace platform

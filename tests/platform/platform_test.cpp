@@ -100,6 +100,34 @@ TEST(TextCodec, ConvertsShiftJisAtTheEdges) {
   EXPECT_EQ(std::string("表示"), sjis);
 }
 
+TEST(TextCodec, ExactConversionsStopAtWhatDoesNotConvert) {
+  struct Case {
+    bool to_cp932;
+    std::string in;
+    bool whole;
+    std::string out;  // what converted (before the bad character)
+    size_t offset;    // the bad character's offset, or the size
+  };
+  const Case cases[] = {
+      {true, "\xe8\xa1\xa8\xe7\xa4\xba", true, "\x95\x5c\x8e\xa6", 6},
+      {true, "\xe3\x80\x9c", true, "\x81\x60", 3},  // wave dash: the JIS form is taken
+      {true, "ab\xe2\x99\xa1x", false, "ab", 2},    // a white heart has no CP932 form
+      {true, "a\xc3", false, "a", 1},               // a cut UTF-8 sequence
+      {true, "", true, "", 0},
+      {false, "\x95\x5c\x8e\xa6", true, "\xe8\xa1\xa8\xe7\xa4\xba", 4},
+      {false, "ok\x81", false, "ok", 2},  // a cut double-byte character
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    size_t offset = 99;
+    bool whole =
+        c.to_cp932 ? platform::Utf8ToCp932Exact(c.in, &out, &offset) : platform::Cp932ToUtf8Exact(c.in, &out, &offset);
+    EXPECT_EQ(whole, c.whole) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+    EXPECT_EQ(offset, c.offset) << c.in;
+  }
+}
+
 TEST(InstanceLockTest, OnlyOneHolderAtATime) {
   TempFolder folder;
   setenv("VELA_LOCK_DIR", folder.Path().c_str(), 1);

@@ -1,0 +1,674 @@
+"""Every picture the screens read (folder parts/ of the picture folder), with
+its cells and named layers.
+
+Buttons of six cells follow the kit's order: off, on, off and focused, on and
+focused, disabled, disabled and on. Layer rectangles are in the picture's own
+pixels (of one cell when the picture has cells). Pictures that only carry a
+layout (textframe, toolbar, title, save, memory) are laid out on the 800 x 600
+screen.
+"""
+import math
+
+import cairo
+
+from draw import (Picture, Random, ellipse, fill, fill_stroke, mix, polygon, rgb, rounded_rect, sparkle, star,
+                  star_field, text, text_in_box, vertical_gradient)
+
+NAVY = rgb("#1B2A55")
+NAVY_LIGHT = rgb("#2E4272")
+FOCUS = rgb("#4B6AA8")
+GOLD = rgb("#FFD766")
+WHITE = rgb("#F2F8F9")
+INK = rgb("#1B2A55")
+GREY = rgb("#6A7080")
+BORDER = rgb("#E8EEF8")
+
+STATES = ["off", "on", "focus", "on_focus", "disable", "disable_on"]
+
+
+# ---------------------------------------------------------------- building blocks
+
+def panel(ctx, x, y, w, h, r=12, alpha=0.88, colour=NAVY, border=BORDER):
+    rounded_rect(ctx, x + 1, y + 1, w - 2, h - 2, r)
+    gradient = cairo.LinearGradient(0, y, 0, y + h)
+    gradient.add_color_stop_rgba(0, *mix(colour, rgb("#FFFFFF"), 0.12)[:3], alpha)
+    gradient.add_color_stop_rgba(1, *colour[:3], alpha)
+    ctx.set_source(gradient)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*border[:3], 0.9)
+    ctx.set_line_width(2)
+    ctx.stroke()
+    # A thin inner line and a star at the corner, the demo's ornament.
+    rounded_rect(ctx, x + 5, y + 5, w - 10, h - 10, max(2, r - 4))
+    ctx.set_source_rgba(*GOLD[:3], 0.35)
+    ctx.set_line_width(1)
+    ctx.stroke()
+
+
+def button_face(ctx, rect, state, r=8):
+    """The background of a button in a state (one of STATES)."""
+    l, t, rr, b = rect
+    w, h = rr - l, b - t
+    colours = {
+        "off": (NAVY_LIGHT, BORDER),
+        "on": (GOLD, rgb("#FFFFFF")),
+        "focus": (FOCUS, GOLD),
+        "on_focus": (mix(GOLD, rgb("#FFFFFF"), 0.35), GOLD),
+        "disable": (rgb("#4A5060"), rgb("#7A8090")),
+        "disable_on": (rgb("#7A7050"), rgb("#7A8090")),
+    }
+    face, line = colours[state]
+    rounded_rect(ctx, l + 1, t + 1, w - 2, h - 2, r)
+    gradient = cairo.LinearGradient(0, t, 0, b)
+    gradient.add_color_stop_rgba(0, *mix(face, rgb("#FFFFFF"), 0.18))
+    gradient.add_color_stop_rgba(1, *face)
+    ctx.set_source(gradient)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*line)
+    ctx.set_line_width(2)
+    ctx.stroke()
+
+
+def label_colour(state):
+    return {"on": INK, "on_focus": INK, "disable": rgb("#9AA0B0"), "disable_on": rgb("#B0A890")}.get(state, WHITE)
+
+
+def six_cell_buttons(w, h, buttons, comment, font_size=18, r=8):
+    """A picture of six cells, each holding every button (label or drawing function) at its rectangle.
+
+    buttons: list of (rect, label) where label is text or a function (ctx, rect, colour).
+    Adds one %parts entry per button.
+    """
+    pic = Picture(w, h, cells=6, comment=comment)
+    for i, state in enumerate(STATES):
+        with pic.cell(i) as ctx:
+            for rect, label in buttons:
+                button_face(ctx, rect, state, r)
+                if callable(label):
+                    label(ctx, rect, label_colour(state))
+                else:
+                    text_in_box(ctx, label, rect, font_size, label_colour(state), bold=True)
+    for rect, _ in buttons:
+        pic.layer("%parts", rect)
+    return pic
+
+
+def single_button(w, h, label, comment, font_size=18, r=8):
+    return six_cell_buttons(w, h, [((0, 0, w, h), label)], comment, font_size, r)
+
+
+def arrow(direction):
+    def draw(ctx, rect, colour):
+        l, t, r, b = rect
+        cx, cy, s = (l + r) / 2, (t + b) / 2, min(r - l, b - t) * 0.28
+        if direction == "up":
+            polygon(ctx, [(cx, cy - s), (cx + s, cy + s * 0.7), (cx - s, cy + s * 0.7)])
+        else:
+            polygon(ctx, [(cx, cy + s), (cx + s, cy - s * 0.7), (cx - s, cy - s * 0.7)])
+        fill(ctx, colour)
+    return draw
+
+
+def digits(w, h, comment, colour=WHITE, size=None):
+    pic = Picture(w, h, cells=10, comment=comment)
+    for i in range(10):
+        with pic.cell(i) as ctx:
+            text_in_box(ctx, str(i), (0, 0, w, h), size or h * 0.9, colour, bold=True, edge=NAVY, edge_width=1.5)
+    return pic
+
+
+def transparent_layout(comment):
+    return Picture(800, 600, comment=comment)
+
+
+# ---------------------------------------------------------------- text window and menu (frame/)
+
+def frame_parts():
+    out = {}
+    win = Picture(760, 150, cells=2, comment="the text window: cell 0 normal, cell 1 another character's viewpoint")
+    for i, colour in enumerate([NAVY, rgb("#3A2E5A")]):
+        with win.cell(i) as ctx:
+            panel(ctx, 0, 0, 760, 150, r=16, alpha=1.0, colour=colour)
+            sparkle(ctx, 736, 22, 9, GOLD)
+            sparkle(ctx, 722, 34, 5, GOLD[:3] + (0.7,))
+    out["frame/textwin"] = win
+
+    frame = transparent_layout("where the text window's parts go on the screen (a layout, nothing to draw)")
+    frame.layer("%frame_pos", (20, 404, 780, 590))
+    frame.layer("%textwin_pos", (20, 440, 780, 590))
+    frame.layer("%namewin_pos", (36, 404, 236, 444))
+    frame.layer("%name", (52, 408, 220, 440))
+    frame.layer("%text", (60, 458, 740, 578))
+    out["frame/textframe"] = frame
+
+    name = Picture(200, 40, comment="the name plate")
+    panel(name.ctx, 0, 0, 200, 40, r=10, alpha=1.0, colour=NAVY_LIGHT, border=GOLD)
+    out["frame/namewin"] = name
+
+    cursor = Picture(24, 24, cells=8, comment="the wait cursor: a star that twinkles, cell 0 at rest")
+    for i in range(8):
+        with cursor.cell(i) as ctx:
+            grow = 0.75 + 0.25 * math.cos(i * math.pi / 4)
+            star(ctx, 12, 12 + 2 * math.sin(i * math.pi / 4), 10 * grow)
+            fill(ctx, GOLD)
+    out["frame/waitcur"] = cursor
+
+    looks = [("off", NAVY_LIGHT), ("focus", FOCUS), ("on", GOLD), ("disable", rgb("#4A5060")),
+             ("read", rgb("#34506A"))]
+    base = Picture(440, 44, cells=5, comment="a choice of the menu: normal, focused, chosen, disabled, read before")
+    badge = Picture(32, 32, cells=5, comment="the number badge of a choice, in the same five looks")
+    for i, (look, colour) in enumerate(looks):
+        state = {"read": "off"}.get(look, look)
+        with base.cell(i) as ctx:
+            button_face(ctx, (0, 0, 440, 44), state, r=20)
+            if look == "read":
+                rounded_rect(ctx, 1, 1, 438, 42, 20)
+                fill(ctx, rgb("#000000", 0.25))
+        with badge.cell(i) as ctx:
+            ctx.arc(16, 16, 14, 0, 2 * math.pi)
+            fill_stroke(ctx, colour if look != "on" else rgb("#FFFFFF"), GOLD if look == "focus" else BORDER, 2)
+    base.layer("%text", (56, 6, 428, 38))
+    base.layer("%text", (58, 8, 430, 40))
+    base.layer("%num", (10, 6, 42, 38))
+    out["frame/win_menu_base"] = base
+    out["frame/win_menu_no"] = badge
+
+    veil = Picture(800, 600, comment="the veil under the history")
+    veil.ctx.rectangle(0, 0, 800, 600)
+    fill(veil.ctx, rgb("#0A1028", 0.62))
+    out["frame/his_gray"] = veil
+    return out
+
+
+# ---------------------------------------------------------------- common windows (common/)
+
+def common_parts():
+    out = {}
+    window = Picture(120, 120, comment="a window stretched to any size (the middle of %zoom is stretched)")
+    panel(window.ctx, 0, 0, 120, 120, r=14)
+    window.layer("%zoom", (40, 40, 80, 80), option="true;true")
+    out["common/cmn_window"] = window
+
+    window2 = Picture(120, 120, comment="a lighter window stretched to any size, with its text area")
+    panel(window2.ctx, 0, 0, 120, 120, r=14, colour=rgb("#2C3E6E"), alpha=0.95)
+    window2.layer("%zoom", (40, 40, 80, 80), option="true;true")
+    window2.layer("%text", (24, 24, 96, 96))
+    out["common/cmn_window2"] = window2
+
+    yesno = Picture(420, 200, comment="the yes/no window; its buttons come from cmn_buttons (0 yes, 1 no)")
+    panel(yesno.ctx, 0, 0, 420, 200, r=16)
+    yesno.layer("%text", (30, 26, 390, 122))
+    yesno.layer("%yes", (70, 140, 190, 180))
+    yesno.layer("%no", (230, 140, 350, 180))
+    out["common/cmn_window_yesno"] = yesno
+
+    select = Picture(240, 200, comment="the selection window; its rows fill %select")
+    panel(select.ctx, 0, 0, 240, 200, r=14)
+    select.layer("%zoom", (40, 40, 200, 160), option="true;true")
+    select.layer("%select", (16, 16, 224, 184))
+    out["common/cmn_select"] = select
+
+    labels = ["はい", "いいえ", "OK", "キャンセル", "決定", "変更", "初期設定", "試聴", "標準"]
+    buttons = []
+    for i, label in enumerate(labels):
+        col, row = i % 3, i // 3
+        buttons.append(((col * 128, row * 48, col * 128 + 120, row * 48 + 40), label))
+    out["common/cmn_buttons"] = six_cell_buttons(
+        376, 136, buttons, "the common buttons: 0 yes, 1 no, 2 OK, 3 cancel, 4 decide, 5 change, 6 defaults, "
+        "7 sample, 8 the standard name", font_size=17)
+    return out
+
+
+# ---------------------------------------------------------------- toolbar (toolbar/)
+
+def icon(kind):
+    def draw(ctx, rect, colour):
+        l, t, r, b = rect
+        cx, cy = (l + r) / 2, (t + b) / 2
+        ctx.set_source_rgba(*colour)
+        ctx.set_line_width(2.4)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.set_line_join(cairo.LINE_JOIN_ROUND)
+        if kind == "system":
+            for k in range(8):
+                a = k * math.pi / 4
+                ctx.move_to(cx + 6 * math.cos(a), cy + 6 * math.sin(a))
+                ctx.line_to(cx + 10 * math.cos(a), cy + 10 * math.sin(a))
+            ctx.stroke()
+            ctx.arc(cx, cy, 6.5, 0, 2 * math.pi)
+            ctx.stroke()
+        elif kind in ("mute", "vol_down", "vol_up", "voice"):
+            polygon(ctx, [(cx - 10, cy - 4), (cx - 5, cy - 4), (cx + 1, cy - 10), (cx + 1, cy + 10), (cx - 5, cy + 4),
+                          (cx - 10, cy + 4)])
+            fill(ctx, colour)
+            ctx.set_source_rgba(*colour)
+            if kind == "mute":
+                ctx.move_to(cx + 5, cy - 5)
+                ctx.line_to(cx + 12, cy + 5)
+                ctx.move_to(cx + 12, cy - 5)
+                ctx.line_to(cx + 5, cy + 5)
+            elif kind == "vol_down":
+                ctx.move_to(cx + 5, cy)
+                ctx.line_to(cx + 12, cy)
+            elif kind == "vol_up":
+                ctx.move_to(cx + 5, cy)
+                ctx.line_to(cx + 13, cy)
+                ctx.move_to(cx + 9, cy - 4)
+                ctx.line_to(cx + 9, cy + 4)
+            else:
+                ctx.arc(cx + 2, cy, 7, -0.8, 0.8)
+                ctx.new_sub_path()
+                ctx.arc(cx + 2, cy, 11, -0.8, 0.8)
+            ctx.stroke()
+        elif kind in ("save", "load", "qsave", "qload"):
+            ctx.move_to(cx - 10, cy + 3)
+            ctx.line_to(cx - 10, cy + 10)
+            ctx.line_to(cx + 10, cy + 10)
+            ctx.line_to(cx + 10, cy + 3)
+            ctx.stroke()
+            down = kind in ("save", "qsave")
+            ctx.move_to(cx, cy - 10)
+            ctx.line_to(cx, cy + 4)
+            ctx.stroke()
+            tip = cy + 5 if down else cy - 11
+            polygon(ctx, [(cx, tip), (cx - 5, tip - 6 if down else tip + 6), (cx + 5, tip - 6 if down else tip + 6)])
+            fill(ctx, colour)
+            if kind.startswith("q"):
+                text(ctx, "Q", l + 2, t + 12, 11, colour, bold=True)
+        elif kind == "history":
+            for k in range(3):
+                ctx.move_to(cx - 9, cy - 7 + k * 7)
+                ctx.line_to(cx + 9, cy - 7 + k * 7)
+            ctx.stroke()
+        elif kind == "stop":
+            ctx.rectangle(cx - 7, cy - 7, 14, 14)
+            fill(ctx, colour)
+        elif kind == "auto":
+            polygon(ctx, [(cx - 6, cy - 9), (cx + 9, cy), (cx - 6, cy + 9)])
+            fill(ctx, colour)
+        elif kind == "skip":
+            polygon(ctx, [(cx - 11, cy - 8), (cx, cy), (cx - 11, cy + 8)])
+            polygon(ctx, [(cx, cy - 8), (cx + 11, cy), (cx, cy + 8)])
+            fill(ctx, colour)
+        elif kind == "pin":
+            ctx.arc(cx, cy - 4, 5, 0, 2 * math.pi)
+            fill(ctx, colour)
+            ctx.set_source_rgba(*colour)
+            ctx.move_to(cx, cy)
+            ctx.line_to(cx, cy + 10)
+            ctx.stroke()
+        elif kind == "play_pause":
+            ctx.rectangle(cx - 7, cy - 7, 4, 14)
+            ctx.rectangle(cx + 3, cy - 7, 4, 14)
+            fill(ctx, colour)
+    return draw
+
+
+TOOLBAR_ICONS = ["system", "mute", "vol_down", "vol_up", "save", "load", "qsave", "qload", "history", "stop", "auto",
+                 "skip", "pin"]
+TOOLBAR_TIPS = ["システム", "消音", "音量を下げる", "音量を上げる", "セーブ", "ロード", "クイックセーブ", "クイックロード",
+                "履歴", "オートとスキップを止める", "オート", "次の選択肢まで", "ツールバーを固定"]
+
+
+def toolbar_parts():
+    out = {}
+    layout = transparent_layout("where the toolbar's parts go (bar 0 at the bottom, 1 at the top; buttons relative "
+                                "to bar 0)")
+    layout.layer("%bar", (0, 560, 800, 600))
+    layout.layer("%bar", (0, 0, 800, 40))
+    for i in range(13):
+        x = 130 + i * 40
+        layout.layer("%f_btn", (x, 564, x + 36, 596))
+    layout.layer("%volume", (668, 566, 788, 594))
+    layout.layer("%auto_win", (596, 486, 786, 550))
+    layout.layer("%his_win", (596, 486, 786, 550))
+    out["toolbar/toolbar"] = layout
+
+    bar = Picture(800, 40, cells=2, comment="the toolbar's bar: cell 0 at the bottom, cell 1 at the top")
+    for i in range(2):
+        with bar.cell(i) as ctx:
+            vertical_gradient(ctx, 0, 0, 800, 40, [(0, NAVY[:3] + (0.92,)), (1, mix(NAVY, rgb("#000000"), 0.3)[:3]
+                                                                              + (0.92,))])
+            ctx.rectangle(0, 0 if i == 0 else 38, 800, 2)
+            fill(ctx, GOLD[:3] + (0.8,))
+    out["toolbar/bar"] = bar
+
+    buttons = [((i * 36, 0, i * 36 + 36, 32), icon(kind)) for i, kind in enumerate(TOOLBAR_ICONS)]
+    extra = [((13 * 36, 0, 14 * 36, 32), icon("play_pause")), ((14 * 36, 0, 15 * 36, 32), icon("voice"))]
+    pic = six_cell_buttons(15 * 36, 32, buttons + extra, "the toolbar's buttons: %parts 0-12 as the toolbar's "
+                           "order, then the auto window's and the history window's buttons", r=6)
+    pic.layers = [entry for entry in pic.layers if entry[0] != "%parts" or entry[1] < 13]
+    pic.layer("%auto_btn", extra[0][0])
+    pic.layer("%his_btn", extra[1][0])
+    out["toolbar/buttons"] = pic
+
+    pick = Picture(12, 20, comment="the volume slider's knob")
+    rounded_rect(pick.ctx, 1, 1, 10, 18, 3)
+    fill_stroke(pick.ctx, GOLD, WHITE, 1.5)
+    out["toolbar/pick"] = pick
+    slider = Picture(120, 8, comment="the volume slider's bar")
+    rounded_rect(slider.ctx, 0, 1, 120, 6, 3)
+    fill(slider.ctx, rgb("#8090B0"))
+    out["toolbar/sld_bar"] = slider
+
+    tips = Picture(150, 24 * 13, comment="the buttons' tips, one row each")
+    for i, tip in enumerate(TOOLBAR_TIPS):
+        rounded_rect(tips.ctx, 1, i * 24 + 1, 148, 22, 6)
+        fill_stroke(tips.ctx, rgb("#FFFBE8"), NAVY, 1)
+        text_in_box(tips.ctx, tip, (0, i * 24, 150, i * 24 + 24), 12, INK)
+        tips.layer("%parts", (0, i * 24, 150, i * 24 + 24))
+    out["toolbar/tips"] = tips
+
+    for name, title in [("auto_win", "オート"), ("his_win", "ボイス再生")]:
+        pic = Picture(190, 64, comment="the %s window" % name)
+        panel(pic.ctx, 0, 0, 190, 64, r=10)
+        text(pic.ctx, title, 16, 38, 16, WHITE, bold=True)
+        out["toolbar/" + name] = pic
+    return out
+
+
+# ---------------------------------------------------------------- title (title/)
+
+def title_parts(backgrounds):
+    out = {}
+    logo = Picture(800, 600, comment="the opening logo")
+    ctx = logo.ctx
+    ctx.rectangle(0, 0, 800, 600)
+    fill(ctx, rgb("#FFFFFF"))
+    star(ctx, 400, 250, 56)
+    fill(ctx, GOLD)
+    star(ctx, 400, 250, 56)
+    ctx.set_source_rgba(*NAVY)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    text(ctx, "VELA", 400, 370, 64, NAVY, bold=True, align="center")
+    text(ctx, "visual novel runtime  ・  demo", 400, 410, 18, GREY, align="center")
+    out["title/torv"] = logo
+
+    title = Picture(800, 600, comment="the title screen's background and where its parts go")
+    ctx = title.ctx
+    ctx.set_source_surface(backgrounds["hill_night"].surface, 0, 0)
+    ctx.paint()
+    vertical_gradient(ctx, 0, 0, 800, 600, [(0, rgb("#000000", 0.0)), (1, rgb("#0A1230", 0.45))])
+    for i in range(5):
+        title.layer("%btn", (560, 300 + i * 52, 760, 344 + i * 52))
+    title.layer("%logo", (40, 60, 480, 236))
+    title.layer("%logo_bk", (20, 40, 500, 256))
+    out["title/title"] = title
+
+    labels = ["はじめから", "つづきから", "せってい", "ギャラリー", "おわる"]
+    buttons = [((0, i * 52, 200, i * 52 + 44), label) for i, label in enumerate(labels)]
+    out["title/title_btn"] = six_cell_buttons(200, 5 * 52 - 8, buttons, "the title's buttons: 0 new game, 1 load, "
+                                              "2 settings, 3 gallery, 4 quit", font_size=20, r=22)
+
+    logo = Picture(440, 176, comment="the game's title")
+    ctx = logo.ctx
+    text(ctx, "潮風と", 30, 70, 44, WHITE, font="IPAPMincho", edge=NAVY, edge_width=4)
+    text(ctx, "流れ星", 120, 140, 64, WHITE, font="IPAPMincho", edge=NAVY, edge_width=4)
+    star(ctx, 380, 50, 22)
+    fill(ctx, GOLD)
+    from draw import meteor
+    meteor(ctx, 376, 52, 150, 2.75, 4, colour=GOLD)
+    out["title/title_logo"] = logo
+
+    backdrop = Picture(480, 216, comment="the glow behind the title")
+    ctx = backdrop.ctx
+    glow = cairo.RadialGradient(240, 108, 10, 240, 108, 240)
+    glow.add_color_stop_rgba(0, 0.1, 0.16, 0.33, 0.75)
+    glow.add_color_stop_rgba(1, 0.1, 0.16, 0.33, 0)
+    ctx.rectangle(0, 0, 480, 216)
+    ctx.set_source(glow)
+    ctx.fill()
+    out["title/logo_bk"] = backdrop
+    return out
+
+
+# ---------------------------------------------------------------- save and load (save/)
+
+def screen_background(comment):
+    pic = Picture(800, 600, comment=comment)
+    ctx = pic.ctx
+    vertical_gradient(ctx, 0, 0, 800, 600, [(0, rgb("#22346A")), (1, rgb("#141E40"))])
+    star_field(ctx, 0, 0, 800, 600, 120, seed=4, colour=(1, 1, 1, 0.6))
+    return pic
+
+
+def save_parts():
+    out = {}
+    screen = screen_background("the save and load screen and where its parts go")
+    ctx = screen.ctx
+    screen.layer("%ttl_bg", (0, 0, 800, 64))
+    screen.layer("%ttl_save", (24, 12, 224, 52))
+    screen.layer("%ttl_load", (24, 12, 224, 52))
+    screen.layer("%close", (748, 12, 788, 52))
+    for i in range(7):
+        screen.layer("%page", (244 + i * 70, 16, 308 + i * 70, 48))
+    screen.layer("%list", (20, 76, 540, 584))
+    for i in range(10):
+        col, row = i % 2, i // 2
+        screen.layer("%grid", (20 + col * 264, 76 + row * 102, 276 + col * 264, 172 + row * 102))
+    screen.layer("%scroll", (548, 76, 572, 584))
+    screen.layer("%slid", (548, 100, 572, 560))
+    screen.layer("%up", (548, 76, 572, 100))
+    screen.layer("%down", (548, 560, 572, 584))
+    panel(ctx, 580, 76, 204, 508, r=12, alpha=0.6)
+    screen.layer("%info", (580, 76, 784, 584))
+    screen.layer("%info_num", (596, 90, 692, 122))
+    screen.layer("%info_thumb", (598, 132, 766, 258))
+    screen.layer("%info_title", (596, 270, 772, 300))
+    screen.layer("%info_text", (596, 308, 772, 570))
+    out["save/save"] = screen
+
+    ttl = Picture(800, 64, comment="the title band of the save screen")
+    vertical_gradient(ttl.ctx, 0, 0, 800, 64, [(0, NAVY[:3] + (0.95,)), (1, NAVY_LIGHT[:3] + (0.95,))])
+    ttl.ctx.rectangle(0, 62, 800, 2)
+    fill(ttl.ctx, GOLD)
+    out["save/ttl_bg"] = ttl
+    for name, label in [("ttl_save", "セーブ"), ("ttl_load", "ロード")]:
+        pic = Picture(200, 40, comment="the title " + label)
+        text(pic.ctx, label, 4, 32, 30, WHITE, bold=True, edge=NAVY, edge_width=2)
+        sparkle(pic.ctx, 150, 14, 8, GOLD)
+        out["save/" + name] = pic
+
+    def cross(ctx, rect, colour):
+        l, t, r, b = rect
+        ctx.move_to(l + 12, t + 12)
+        ctx.line_to(r - 12, b - 12)
+        ctx.move_to(r - 12, t + 12)
+        ctx.line_to(l + 12, b - 12)
+        ctx.set_source_rgba(*colour)
+        ctx.set_line_width(3)
+        ctx.set_line_cap(cairo.LINE_CAP_ROUND)
+        ctx.stroke()
+
+    out["save/btn_close"] = single_button(40, 40, cross, "the close button", r=20)
+    pages = [((i * 64, 0, i * 64 + 64, 32), label) for i, label in enumerate(["1", "2", "3", "4", "5", "履歴",
+                                                                               "自動"])]
+    out["save/btn_page"] = six_cell_buttons(7 * 64, 32, pages, "the page buttons: pages 1-5, the history saves and "
+                                            "the automatic saves", font_size=16)
+
+    looks = ["off", "on", "focus", "select", "disable"]
+    data = Picture(256, 96, cells=5, comment="a save entry in five looks: normal, on, focused, chosen, disabled")
+    for i, look in enumerate(looks):
+        with data.cell(i) as ctx:
+            state = {"select": "on_focus"}.get(look, look)
+            button_face(ctx, (0, 0, 256, 96), state, r=10)
+            ctx.rectangle(8, 8, 96, 72)
+            fill(ctx, rgb("#000000", 0.3))
+    data.layer("%num", (112, 8, 176, 32))
+    data.layer("%thumb", (8, 8, 104, 80))
+    data.layer("%info", (112, 36, 250, 60))
+    data.layer("%info", (112, 62, 250, 88))
+    out["save/data"] = data
+    empty = Picture(256, 96, comment="an empty save slot")
+    button_face(empty.ctx, (0, 0, 256, 96), "off", r=10)
+    rounded_rect(empty.ctx, 0, 0, 256, 96, 10)
+    fill(empty.ctx, rgb("#000000", 0.3))
+    text_in_box(empty.ctx, "NO DATA", (0, 0, 256, 96), 18, rgb("#9AA8C8"), bold=True)
+    out["save/data_non"] = empty
+    out["save/dig_s"] = digits(12, 16, "small digits 0-9")
+    out["save/dig_l"] = digits(20, 28, "large digits 0-9")
+    frame = Picture(176, 136, comment="the frame around the chosen entry's picture")
+    rounded_rect(frame.ctx, 2, 2, 172, 132, 6)
+    frame.ctx.set_source_rgba(*GOLD)
+    frame.ctx.set_line_width(3)
+    frame.ctx.stroke()
+    out["save/info_frm"] = frame
+    out["save/scr_up"] = single_button(24, 24, arrow("up"), "scroll up", r=6)
+    out["save/scr_down"] = single_button(24, 24, arrow("down"), "scroll down", r=6)
+    out["save/scr_pick"] = single_button(24, 48, "", "the scroll bar's knob", r=8)
+    track = Picture(24, 460, cells=6, comment="the scroll bar's track")
+    for i, state in enumerate(STATES):
+        with track.cell(i) as ctx:
+            rounded_rect(ctx, 6, 0, 12, 460, 6)
+            fill(ctx, rgb("#000000", 0.35) if not state.startswith("disable") else rgb("#000000", 0.15))
+    out["save/scr_bar"] = track
+    return out
+
+
+# ---------------------------------------------------------------- configuration (config/)
+
+def config_parts():
+    out = {}
+    window = Picture(440, 260, comment="the configuration window (stretched through %zoom); its title and buttons in "
+                     "the unstretched picture, the buttons kept at the bottom")
+    panel(window.ctx, 0, 0, 440, 260, r=16, alpha=0.95)
+    window.layer("%zoom", (40, 56, 400, 196), option="true;true")
+    window.layer("%text", (24, 12, 416, 48))
+    window.layer("%default", (16, 208, 136, 248))
+    window.layer("%ok", (168, 208, 288, 248))
+    window.layer("%cancel", (304, 208, 424, 248))
+    out["config/cfg_window"] = window
+
+    def drop(ctx, rect, colour):
+        l, t, r, b = rect
+        polygon(ctx, [(r - 24, t + 12), (r - 10, t + 12), (r - 17, b - 11)])
+        fill(ctx, colour)
+
+    out["config/cfg_textbtn"] = single_button(200, 32, drop, "the button that opens a list of choices", r=6)
+    base = Picture(220, 24, cells=6, comment="a slider's base")
+    for i, state in enumerate(STATES):
+        with base.cell(i) as ctx:
+            rounded_rect(ctx, 0, 8, 220, 8, 4)
+            fill(ctx, rgb("#8090B0") if not state.startswith("disable") else rgb("#50586A"))
+            if "focus" in state:
+                rounded_rect(ctx, 0, 8, 220, 8, 4)
+                ctx.set_source_rgba(*GOLD)
+                ctx.set_line_width(1.5)
+                ctx.stroke()
+    out["config/cfg_slider_base"] = base
+    pick = Picture(16, 24, cells=4, comment="a slider's knob: normal, focused, pressed, disabled")
+    for i, colour in enumerate([WHITE, GOLD, mix(GOLD, rgb("#FFFFFF"), 0.5), rgb("#7A8090")]):
+        with pick.cell(i) as ctx:
+            rounded_rect(ctx, 2, 1, 12, 22, 4)
+            fill_stroke(ctx, colour, NAVY, 1.5)
+    out["config/cfg_pick"] = pick
+    bar = Picture(220, 24, cells=2, comment="a slider's bar: cell 0 empty, cell 1 filled; the knob moves in %sld_area")
+    for i in range(2):
+        with bar.cell(i) as ctx:
+            rounded_rect(ctx, 4, 8, 212, 8, 4)
+            fill(ctx, rgb("#8090B0") if i == 0 else GOLD)
+    bar.layer("%sld_area", (10, 0, 210, 24))
+    out["config/cfg_slider_bar"] = bar
+    return out
+
+
+# ---------------------------------------------------------------- gallery (memory/)
+
+def memory_parts():
+    out = {}
+    screen = screen_background("the gallery's window and where its parts go")
+    ctx = screen.ctx
+    panel(ctx, 20, 20, 760, 560, r=18, alpha=0.55)
+    screen.layer("win", (20, 20, 780, 580))
+    for i in range(3):
+        screen.layer("%btn_common", (320 + i * 156, 32, 470 + i * 156, 72))
+    screen.layer("%title_bk", (32, 30, 312, 70))
+    screen.layer("%title", (42, 34, 302, 66))
+    screen.layer("%subbtn_win", (40, 80, 420, 120))
+    for i in range(3):
+        screen.layer("%subbtn", (50 + i * 120, 84, 160 + i * 120, 116))
+    screen.layer("%list", (40, 128, 704, 540))
+    for i in range(6):
+        col, row = i % 3, i // 3
+        screen.layer("%thumb", (48 + col * 220, 136 + row * 200, 224 + col * 220, 272 + row * 200))
+        screen.layer("%text", (48 + col * 220, 276 + row * 200, 224 + col * 220, 300 + row * 200))
+    screen.layer("%bgm", (60, 136, 700, 532))
+    screen.layer("%sld_bg", (716, 152, 740, 516))
+    screen.layer("%sld", (716, 152, 740, 200))
+    screen.layer("%btn_up", (716, 128, 740, 152))
+    screen.layer("%btn_down", (716, 516, 740, 540))
+    screen.layer("%comp_win", (560, 544, 760, 576))
+    screen.layer("%percent", (660, 548, 740, 572))
+    out["memory/memory"] = screen
+
+    modes = Picture(150, 40, cells=3, comment="the gallery's mode buttons: event pictures, scenes, music")
+    for i, label in enumerate(["CG", "シーン", "音楽"]):
+        with modes.cell(i) as ctx:
+            button_face(ctx, (0, 0, 150, 40), "off", r=20)
+            text_in_box(ctx, label, (0, 0, 150, 40), 18, WHITE, bold=True)
+    out["memory/btn_memories"] = modes
+    out["memory/btn_memory_return"] = single_button(120, 40, "もどる", "back to the title", r=20)
+    track = Picture(24, 364, comment="the list's scroll track")
+    rounded_rect(track.ctx, 6, 0, 12, 364, 6)
+    fill(track.ctx, rgb("#000000", 0.35))
+    out["memory/sld_bg"] = track
+    out["memory/sld_pick"] = single_button(24, 48, "", "the list's scroll knob", r=8)
+    out["memory/btn_up"] = single_button(24, 24, arrow("up"), "scroll up", r=6)
+    out["memory/btn_down"] = single_button(24, 24, arrow("down"), "scroll down", r=6)
+    sub = Picture(380, 40, comment="the window behind the type buttons")
+    panel(sub.ctx, 0, 0, 380, 40, r=10, alpha=0.7)
+    out["memory/subwin"] = sub
+    subs = [((i * 120, 0, i * 120 + 110, 32), label) for i, label in enumerate(["共通", "ふたり", "みんな"])]
+    out["memory/btn_sub"] = six_cell_buttons(350, 32, subs, "the type buttons: m common, f two of them, b all of "
+                                             "them", font_size=15)
+    comp = Picture(200, 32, comment="the completion window")
+    panel(comp.ctx, 0, 0, 200, 32, r=8)
+    text(comp.ctx, "達成率", 14, 22, 14, WHITE, bold=True)
+    text(comp.ctx, "%", 186, 23, 16, GOLD, bold=True, align="right")
+    out["memory/win_comp"] = comp
+    out["memory/digit"] = digits(16, 24, "digits 0-9 of the completion", colour=GOLD)
+    for name, colour, comment in [("thumb", BORDER, "the frame of a thumbnail"),
+                                  ("thumb_full", GOLD, "the frame of a complete row")]:
+        pic = Picture(176, 136, comment=comment)
+        rounded_rect(pic.ctx, 2, 2, 172, 132, 8)
+        pic.ctx.set_source_rgba(*colour)
+        pic.ctx.set_line_width(3)
+        pic.ctx.stroke()
+        if name == "thumb_full":
+            star(pic.ctx, 160, 18, 10)
+            fill(pic.ctx, GOLD)
+        out["memory/" + name] = pic
+    note = Picture(176, 136, comment="the picture of a music entry")
+    panel(note.ctx, 0, 0, 176, 136, r=8)
+    ctx = note.ctx
+    ellipse(ctx, 72, 92, 14, 10)
+    ellipse(ctx, 112, 84, 14, 10)
+    fill(ctx, GOLD)
+    ctx.rectangle(82, 44, 4, 48)
+    ctx.rectangle(122, 36, 4, 48)
+    fill(ctx, GOLD)
+    polygon(ctx, [(82, 44), (126, 36), (126, 46), (82, 54)])
+    fill(ctx, GOLD)
+    out["memory/thumb_bgm"] = note
+    bk = Picture(280, 40, comment="the band behind the mode title")
+    panel(bk.ctx, 0, 0, 280, 40, r=10, alpha=0.8)
+    out["memory/title_bk"] = bk
+    titles = Picture(260, 32, cells=3, comment="the mode titles: event pictures, scenes, music")
+    for i, label in enumerate(["CGモード", "シーン回想", "音楽鑑賞"]):
+        with titles.cell(i) as ctx:
+            text(ctx, label, 6, 25, 22, WHITE, bold=True, edge=NAVY, edge_width=2)
+    out["memory/title"] = titles
+    bgm = Picture(640, 396, comment="the music list's window")
+    panel(bgm.ctx, 0, 0, 640, 396, r=14, alpha=0.75)
+    out["memory/bgm_win"] = bgm
+    return out
+
+
+def all_parts(backgrounds):
+    """name -> Picture of every screen part, names relative to parts/."""
+    parts = {}
+    for group in (frame_parts(), common_parts(), toolbar_parts(), title_parts(backgrounds), save_parts(),
+                  config_parts(), memory_parts()):
+        parts.update(group)
+    return parts
