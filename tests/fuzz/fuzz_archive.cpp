@@ -11,7 +11,7 @@
 // the build names.
 //
 // fuzz-sources: storage/archive.cpp storage/archive_stream.cpp storage/archive_format.cpp storage/archive_creator.cpp
-// storage/logical_path.cpp storage/cdb_format.cpp storage/cdb_node.cpp storage/cdb_data.cpp
+// fuzz-sources: storage/logical_path.cpp storage/cdb_format.cpp storage/cdb_node.cpp storage/cdb_data.cpp
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
