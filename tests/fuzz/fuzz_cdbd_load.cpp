@@ -3,7 +3,7 @@
 // back to the same length; either way nothing may crash, hang or leak.
 //
 // fuzz-sources: storage/cdb_data.cpp storage/cdb_node.cpp storage/cdb_format.cpp framework/component/buffer.cpp
-// storage/mem_stream.cpp
+// fuzz-sources: storage/mem_stream.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
