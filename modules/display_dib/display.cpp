@@ -39,17 +39,30 @@ bool VelaDisplay::OpenScreen() {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
     return false;
   }
-  // The game's screen keeps its size; a larger window or a full screen
-  // scales it with bars around.
-  SDL_RenderSetLogicalSize(renderer_, width_, height_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
   if (!texture_) {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
     return false;
   }
+  // The player may give the window any size; below a quarter of the game's
+  // screen nothing can be read any more.
+  SDL_SetWindowResizable(window_, SDL_TRUE);
+  SDL_SetWindowMinimumSize(window_, std::max(width_ / 4, 1), std::max(height_ / 4, 1));
   SDL_AddEventWatch(&VelaDisplay::WatchEvents, this);
   whole_screen_due_ = true;
   return true;
+}
+
+VelaScreenFit VelaDisplay::Fit() const {
+  VelaScreenFit fit;
+  fit.game = VelaSize{width_, height_};
+  fit.output = fit.game;
+  fit.window = fit.game;
+  if (renderer_ && window_) {
+    SDL_GetRendererOutputSize(renderer_, &fit.output.width, &fit.output.height);
+    SDL_GetWindowSize(window_, &fit.window.width, &fit.window.height);
+  }
+  return fit;
 }
 
 void VelaDisplay::CloseScreen() {
@@ -143,7 +156,12 @@ void VelaDisplay::Present() {
     for (int32_t i = 0; i < count; ++i) upload(rects[i]);
   }
 
-  SDL_Rect target{screen_rect_.left, screen_rect_.top, screen_rect_.Width(), screen_rect_.Height()};
+  // The frame is scaled once, into the renderer's own pixels; a whole
+  // scale keeps the pixels sharp, any other is smoothed.
+  VelaScreenFit fit = Fit();
+  VelaRect placed = fit.Place(screen_rect_);
+  SDL_SetTextureScaleMode(texture_, fit.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_Rect target{placed.left, placed.top, placed.Width(), placed.Height()};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);

@@ -1,11 +1,17 @@
 // The display: shows the frame renderer's surface in the game window with
-// SDL, uploading only the rectangles a frame changed.
+// SDL, uploading only the rectangles a frame changed. The window can take
+// any size: the game's screen is drawn at the renderer's output size (the
+// display's own pixels, so it stays sharp where the window system scales
+// windows), as large as it fits, with black bars on the rest. Full screen
+// takes the desktop's mode as it is; the colour depth asked for is only
+// remembered, the game always draws 32-bit pixels.
 #pragma once
 
 #include <atomic>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
+#include "modules/display_dib/screen_fit.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,11 +32,15 @@ class VelaDisplay final : public VelaTracked<IGDisplay> {
   IGRootJob* GetRootJob() override { return root_job_.get(); }
   IGFrameRenderer* GetRenderer() override;
   IGTransition* GetTransition() override { return nullptr; }
+  VelaPoint WindowToGame(VelaPoint point) override { return Fit().WindowToGame(point); }
+  VelaPoint GameToWindow(VelaPoint point) override { return Fit().GameToWindow(point); }
 
   // How many times the window was presented (tests and measurements).
   int64_t PresentCount() const { return presents_; }
 
  private:
+  // The scaling of the window as it is now.
+  VelaScreenFit Fit() const;
   bool OpenScreen();
   void CloseScreen();
   void Present();
