@@ -61,6 +61,19 @@ bool VelaBgMng::FindInCache(const std::string& key, IGBg** out) {
   return true;
 }
 
+// The new picture is in the caller's hands while it is added, so the cache
+// would not count it against the limit: the limit is lowered by its size
+// for the insertion instead. Loading the sixth of a run of 800 x 600
+// pictures that nothing else holds thus drops the least recently used one.
+void VelaBgMng::Cache(const std::string& key, IGBg* picture, int32_t pin) {
+  if (!cache_) return;
+  uint64_t size = uint64_t{static_cast<uint32_t>(picture->GetWidth())} * picture->GetHeight() * 4;
+  uint64_t limit = cache_->GetLimit();
+  cache_->SetLimit(limit > size ? limit - size : 0);
+  cache_->Insert(key, picture, static_cast<uint32_t>(size), pin);
+  cache_->SetLimit(limit);
+}
+
 VelaResult VelaBgMng::Decode(IGStream* stream, IGBgLoader* loader, IGBg** out, const std::string& key, int32_t pin) {
   VelaResult result = loader->CanLoad(stream);
   if (Failed(result)) {
@@ -74,10 +87,7 @@ VelaResult VelaBgMng::Decode(IGStream* stream, IGBgLoader* loader, IGBg** out, c
     ShowSystemError("ロード失敗 Load (%08x)", static_cast<uint32_t>(Failed(result) ? result : E_FAIL));
     return E_FAIL;
   }
-  if (!key.empty() && cache_) {
-    uint64_t size = uint64_t{static_cast<uint32_t>(picture->GetWidth())} * picture->GetHeight() * 4;
-    cache_->Insert(key, picture.get(), static_cast<uint32_t>(size), pin);
-  }
+  if (!key.empty()) Cache(key, picture.get(), pin);
   Hand(picture, out);
   return S_OK;
 }

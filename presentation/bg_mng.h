@@ -68,6 +68,7 @@ class VelaBgMng final : public VelaTracked<IGBgMng> {
   // Steps shared by the load variants once the decoder is known.
   VelaResult Decode(IGStream* stream, IGBgLoader* loader, IGBg** out, const std::string& key, int32_t pin);
   bool FindInCache(const std::string& key, IGBg** out);
+  void Cache(const std::string& key, IGBg* picture, int32_t pin);
 
   std::string folder_;
   ref_ptr<IGIfCash1> cache_;

@@ -121,6 +121,10 @@ class VelaSpriteImpl : public VelaJobImpl<Interface, VelaSpriteBase> {
   void EndDraw() override {}
   void BeginDraw() override {}
   void Draw(IGBg*, const SpriteState&, const VelaRect&) override {}
+
+  // The embedded base, for what the interfaces do not reach (the pending
+  // input flags of widgets).
+  VelaSpriteBase& SpriteBase() { return base_; }
 };
 
 // The plain sprite: a node with a draw state and no pixels of its own; what
