@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/window_system.h"
+#include "presentation/bg_mng.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -175,6 +176,12 @@ TEST_F(RunningApp, StartsTheDevicesAndRegistersThem) {
   EXPECT_EQ(CurrentApp(), nullptr);
   IUnknown* out = nullptr;
   EXPECT_EQ(GetInterfaceMng()->GetSingleton(vela_id::kDisplay, &out), E_FAIL);  // removed at termination
+}
+
+TEST_F(RunningApp, MakesAndRegistersThePictureManagerByItsClass) {
+  GetInterfaceMng()->RegisterFactory(vela_id::kBgMngClass, new VelaFactory<VelaBgMng>());
+  Run([](ScriptedApp&) { EXPECT_TRUE(VelaGetBgMng()); });
+  EXPECT_FALSE(VelaGetBgMng());  // removed at termination
 }
 
 TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {
