@@ -3,8 +3,9 @@
 #
 #   scripts/fuzz.sh <name> [seconds]        (default 600 seconds)
 #
-# The target and the sources it names on a line "// fuzz-sources: a.cpp b/*.cpp"
-# (paths from the repository root) are compiled with AFL++'s classic GCC
+# The target and the sources it names on lines "// fuzz-sources: a.cpp b/*.cpp"
+# (paths from the repository root; the lines after the first may go on
+# without the prefix, as "// more.cpp") are compiled with AFL++'s classic GCC
 # instrumentation into one driver that feeds standard input to
 # LLVMFuzzerTestOneInput; everything else comes from an uninstrumented
 # vela_core built from the last commit (so that unfinished work in the tree
@@ -49,9 +50,15 @@ fi
 echo "== instrumented driver in $work"
 mkdir -p "$work"
 sources=("$target")
-for pattern in $(sed -n 's|^// fuzz-sources:||p' "$target"); do
+# The sources: the "fuzz-sources:" line and the comment lines that go on
+# from it up to the next line that is not a plain list of .cpp paths.
+for pattern in $(awk '/^\/\/ fuzz-sources:/ { sub(/^\/\/ fuzz-sources:/, ""); print; more = 1; next }
+                     more && /^\/\/ [^ :]+\.cpp( [^ :]+\.cpp)*$/ { sub(/^\/\/ /, ""); print; next }
+                     { more = 0 }' "$target"); do
   for file in $pattern; do sources+=("$file"); done
 done
+# Libraries the target needs besides vela_core: "// fuzz-link: -lpng16".
+read -r -a libraries <<<"$(sed -n 's|^// fuzz-link:||p' "$target")"
 cat >"$work/afl_main.cpp" <<'EOF'
 // Feeds standard input (or the file named first) to the fuzz target once.
 #include <cstdint>
@@ -73,7 +80,7 @@ EOF
 AFL_CC_COMPILER=GCC afl-g++ -std=c++20 -O2 -g -Wall -Wextra -fexec-charset=CP932 \
   -I"$repo" $(pkg-config --cflags sdl2) \
   "$work/afl_main.cpp" "${sources[@]}" \
-  -L"$work/lib" -lvela_core -Wl,-rpath,"$work/lib" -o "$work/driver"
+  -L"$work/lib" -lvela_core "${libraries[@]}" -Wl,-rpath,"$work/lib" -o "$work/driver"
 
 echo "== fuzzing $name for $seconds s (sources: ${sources[*]})"
 export AFL_SKIP_CPUFREQ=1 AFL_NO_UI=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1

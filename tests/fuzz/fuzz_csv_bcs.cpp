@@ -1,6 +1,7 @@
 // Fuzz target: the table reader on arbitrary bytes, as CSV text or as a
 // compiled table; a parsed table must survive a compile/read round trip.
-// fuzz-sources: scenario/engine/csv_read.cpp scenario/engine/command_parser.cpp scenario/engine/effect_parser.cpp scenario/engine/sealed_area.cpp
+// fuzz-sources: scenario/engine/csv_read.cpp scenario/engine/command_parser.cpp scenario/engine/effect_parser.cpp
+// scenario/engine/sealed_area.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>
