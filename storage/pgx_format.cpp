@@ -18,6 +18,25 @@ uint64_t Remaining(IGStream& stream) {
 
 bool ReadExactly(IGStream& stream, void* bytes, uint32_t count) { return stream.Read(bytes, count) == count; }
 
+// Coded rows hold each byte's difference from the same channel of the
+// pixel to its left (the first pixel of a row as it is): flat areas and
+// gradients become runs that LZSS matches well.
+void TakeLeftDifferences(uint8_t* rows, uint32_t width, uint32_t height) {
+  size_t row_bytes = size_t{width} * 4;
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = rows + y * row_bytes;
+    for (size_t i = row_bytes; i-- > 4;) row[i] = static_cast<uint8_t>(row[i] - row[i - 4]);
+  }
+}
+
+void AddLeftDifferences(uint8_t* rows, uint32_t width, uint32_t height) {
+  size_t row_bytes = size_t{width} * 4;
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = rows + y * row_bytes;
+    for (size_t i = 4; i < row_bytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 4]);
+  }
+}
+
 }  // namespace
 
 bool VelaPgxHasMagic(const uint8_t* bytes, size_t size) {
@@ -52,9 +71,12 @@ bool VelaPgxReadPixels(IGStream& stream, const VelaPgxHeader& header, uint8_t* p
   if (!ReadExactly(stream, coded.data(), header.pixel_size)) return false;
   VelaLZSS lzss;
   uint32_t consumed = 0;
-  return lzss.Decode(coded.data(), header.pixel_size, pixels, static_cast<uint32_t>(size), &consumed) ==
-             VelaLZSS::kSuccess &&
-         consumed == header.pixel_size;
+  if (lzss.Decode(coded.data(), header.pixel_size, pixels, static_cast<uint32_t>(size), &consumed) !=
+          VelaLZSS::kSuccess ||
+      consumed != header.pixel_size)
+    return false;
+  AddLeftDifferences(pixels, header.width, header.height);
+  return true;
 }
 
 ref_ptr<IGCDBNode> VelaPgxReadInfo(IGStream& stream, const VelaPgxHeader& header, bool* ok) {
@@ -80,8 +102,11 @@ bool VelaPgxEncode(const uint32_t* pixels, uint32_t width, uint32_t height, uint
 
   std::vector<uint8_t> data;
   if (coding == kPgxLzss && !raw.empty()) {
+    std::vector<uint8_t> differences = raw;
+    TakeLeftDifferences(differences.data(), width, height);
     uint32_t encoded = 0;
-    if (VelaLZSS().Encode(raw.data(), static_cast<uint32_t>(raw.size()), &data, &encoded) != VelaLZSS::kSuccess)
+    if (VelaLZSS().Encode(differences.data(), static_cast<uint32_t>(differences.size()), &data, &encoded) !=
+        VelaLZSS::kSuccess)
       return false;
     data.resize(encoded);
   }

@@ -1,6 +1,7 @@
-// PGX pictures: 32-bit pixels with alpha, stored plain or LZSS-coded, and
-// the picture's information tree (frames and named layers) in the CDBD
-// form. docs/pgx-format.md describes the layout.
+// PGX pictures: 32-bit pixels with alpha, stored plain or coded (each
+// byte's difference from the same channel of the pixel to its left, then
+// LZSS), and the picture's information tree (frames and named layers) in
+// the CDBD form. docs/pgx-format.md describes the layout.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ inline constexpr uint32_t kVelaPgxHeaderSize = 32;
 
 enum VelaPgxCoding : uint32_t {
   kPgxStored = 0,
-  kPgxLzss = 1,
+  kPgxLzss = 1,  // left differences, LZSS-coded
 };
 
 struct VelaPgxHeader {
@@ -50,7 +51,8 @@ bool VelaPgxReadPixels(IGStream& stream, const VelaPgxHeader& header, uint8_t* p
 ref_ptr<IGCDBNode> VelaPgxReadInfo(IGStream& stream, const VelaPgxHeader& header, bool* ok);
 
 // The file of a picture: width * height pixels (rows pitch bytes apart), the
-// pixel format, the information tree or null, coded with LZSS or stored.
+// pixel format, the information tree or null, coded or stored (coded only
+// when that is smaller).
 // False when the picture is too large or the tree cannot be stored.
 bool VelaPgxEncode(const uint32_t* pixels, uint32_t width, uint32_t height, uint32_t pitch, uint32_t format,
                    IGCDBNode* info, VelaPgxCoding coding, std::vector<uint8_t>* file);

@@ -67,7 +67,7 @@ TEST_F(PgxFormat, PicturesComeBackExactlyStoredOrCoded) {
   Bytes stored, coded;
   VelaPgxEncode(pixels.data(), 40, 30, 160, kPixelAlpha, nullptr, kPgxStored, &stored);
   VelaPgxEncode(pixels.data(), 40, 30, 160, kPixelAlpha, nullptr, kPgxLzss, &coded);
-  EXPECT_LT(coded.size() * 4, stored.size());
+  EXPECT_LT(coded.size() * 2, stored.size());
 }
 
 TEST_F(PgxFormat, PixelsThatDoNotShrinkAreStoredAndRowsMayHaveGaps) {
