@@ -85,7 +85,10 @@ TEST_F(DisplayModule, ThePlayerMayResizeTheWindowAndPointersFollowTheScaling) {
   platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, true);
   if (!window) GTEST_SKIP() << "no video driver";
   ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
-  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+  // Drivers without a display keep no window frame to resize by.
+  if (!platform::IsHeadless()) {
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+  }
   EXPECT_EQ(display->WindowToGame({640, 360}), (VelaPoint{640, 360}));
   platform::SetWindowSize(window, 1280, 720);
   // The window system takes its time: the mapping follows once it has.

@@ -153,6 +153,29 @@ TEST_F(SpriteDrawTest, AQuarterTurnMovesEveryPixelExactly) {
   EXPECT_EQ(screen.At(17, 10), kBackground);
 }
 
+TEST_F(SpriteDrawTest, PerspectiveMakesTheNearSideTallerThanTheFarSide) {
+  ref_ptr<IGFillSprite> card = Fill(VelaRect{28, 12, 68, 52}, 0xFFFFFFFFu, root);
+  // Turned about the vertical axis through its middle, seen in perspective:
+  // the right half comes nearer (z < 0, so w < 1) and the left half recedes.
+  VelaMatrix m = vela_matrix::Multiply(vela_matrix::Translation(-20, -20, 0), vela_matrix::RotationY(0.9f));
+  VelaMatrix perspective = vela_matrix::Identity();
+  perspective[11] = 0.01f;
+  m = vela_matrix::Multiply(vela_matrix::Multiply(m, perspective), vela_matrix::Translation(20, 20, 0));
+  card->SetMatrix(m.data());
+  Pixels screen = Frame();
+  std::vector<int32_t> heights;
+  for (int32_t x = 0; x < kWidth; ++x) {
+    int32_t height = 0;
+    for (int32_t y = 0; y < kHeight; ++y) height += screen.At(x, y) == 0xFFFFFFFFu;
+    if (height > 0) heights.push_back(height);
+  }
+  ASSERT_GE(heights.size(), 10u);
+  EXPECT_LT(heights.size(), 40u);  // foreshortened
+  EXPECT_GE(heights.back() - heights.front(), 8);
+  EXPECT_LT(heights.front(), 40);
+  EXPECT_GT(heights.back(), 40);
+}
+
 TEST_F(SpriteDrawTest, AMoveRepaintsWhatItUncovers) {
   ref_ptr<IGFillSprite> red = Fill(VelaRect{0, 0, 8, 8}, 0xFFFF0000u, root);
   EXPECT_EQ(Frame().At(1, 1), 0xFFFF0000u);
