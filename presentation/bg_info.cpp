@@ -151,7 +151,7 @@ void Place(IGBg* result, IGBg* picture, const VelaRect& from, const VelaRect& to
 
 }  // namespace
 
-ref_ptr<IGBg> VelaMakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height) {
+ref_ptr<IGBg> MakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height) {
   if (!picture || width < 0 || height < 0) return nullptr;
   ref_ptr<IGBg> result = VelaCreate<IGBg>(vela_id::kBgClass);
   if (!result || Failed(result->Create(width, height, picture->GetFormat()))) return nullptr;

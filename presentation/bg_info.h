@@ -57,4 +57,4 @@ VelaZoomOption VelaParseZoomOption(const char* option);
 // "%zoom" layer: the corners copied, the edges and the middle stretched or
 // tiled. Without a "%zoom" layer a plain stretch. Margins are held inside
 // both the source and the result. Null when no picture can be made.
-ref_ptr<IGBg> VelaMakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height);
+ref_ptr<IGBg> MakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.GetLayerCount("%zoom");
   VelaRect frame = info.GetFrameRect(1);
   for (auto [width, height] : {std::pair{37, 23}, std::pair{3, 2}, std::pair{0, 5}}) {
-    ref_ptr<IGBg> zoomed = VelaMakeZoomedBg(picture.get(), &frame, width, height);
+    ref_ptr<IGBg> zoomed = MakeZoomedBg(picture.get(), &frame, width, height);
     if (!zoomed || zoomed->GetWidth() != width || zoomed->GetHeight() != height) std::abort();
   }
   return 0;

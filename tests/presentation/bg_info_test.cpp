@@ -139,7 +139,7 @@ class ZoomedBgTest : public BgInfoTest {
 
 TEST_F(ZoomedBgTest, StretchedEdgesAndMiddleKeepEachBlockWhole) {
   Pixels source = Blocks();
-  ref_ptr<IGBg> result = VelaMakeZoomedBg(Source(source, {3, 3, 6, 6}, "true;true").get(), nullptr, 20, 14);
+  ref_ptr<IGBg> result = MakeZoomedBg(Source(source, {3, 3, 6, 6}, "true;true").get(), nullptr, 20, 14);
   ASSERT_TRUE(result);
   Pixels out = PixelsOf(result.get());
   ASSERT_EQ(out.width, 20);
@@ -150,7 +150,7 @@ TEST_F(ZoomedBgTest, StretchedEdgesAndMiddleKeepEachBlockWhole) {
 
 TEST_F(ZoomedBgTest, TiledEdgesAndMiddleRepeatFromTheirStart) {
   Pixels source = Pattern(9, 9);
-  ref_ptr<IGBg> result = VelaMakeZoomedBg(Source(source, {3, 3, 6, 6}, "false;false").get(), nullptr, 13, 11);
+  ref_ptr<IGBg> result = MakeZoomedBg(Source(source, {3, 3, 6, 6}, "false;false").get(), nullptr, 13, 11);
   ASSERT_TRUE(result);
   Pixels out = PixelsOf(result.get());
   auto from = [](int32_t v, int32_t size) { return v < 3 ? v : v >= size - 3 ? v - (size - 9) : 3 + (v - 3) % 3; };
@@ -160,7 +160,7 @@ TEST_F(ZoomedBgTest, TiledEdgesAndMiddleRepeatFromTheirStart) {
 
 TEST_F(ZoomedBgTest, WithoutAZoomLayerAPlainStretch) {
   Pixels flat{3, 3, std::vector<uint32_t>(9, 0xFF336699u)};
-  ref_ptr<IGBg> result = VelaMakeZoomedBg(Source(flat, {}, nullptr).get(), nullptr, 10, 7);
+  ref_ptr<IGBg> result = MakeZoomedBg(Source(flat, {}, nullptr).get(), nullptr, 10, 7);
   ASSERT_TRUE(result);
   Pixels out = PixelsOf(result.get());
   EXPECT_EQ(out.words, std::vector<uint32_t>(70, 0xFF336699u));
@@ -168,19 +168,19 @@ TEST_F(ZoomedBgTest, WithoutAZoomLayerAPlainStretch) {
 
 TEST_F(ZoomedBgTest, AnEmptyMiddleAndMarginsLargerThanTheResultAreHeldInside) {
   // A middle of no width: nothing to tile, and no endless loop.
-  ref_ptr<IGBg> result = VelaMakeZoomedBg(Source(Pattern(9, 9), {4, 3, 4, 6}, "false;false").get(), nullptr, 20, 9);
+  ref_ptr<IGBg> result = MakeZoomedBg(Source(Pattern(9, 9), {4, 3, 4, 6}, "false;false").get(), nullptr, 20, 9);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetWidth(), 20);
   // Margins of 3 + 3 in a result of 4: the first corner keeps 3, the last
   // gets the 1 pixel left.
-  result = VelaMakeZoomedBg(Source(Blocks(), {3, 3, 6, 6}, nullptr).get(), nullptr, 4, 4);
+  result = MakeZoomedBg(Source(Blocks(), {3, 3, 6, 6}, nullptr).get(), nullptr, 4, 4);
   ASSERT_TRUE(result);
   Pixels out = PixelsOf(result.get());
   EXPECT_EQ(out.At(2, 2), Blocks().At(2, 2));
   EXPECT_EQ(out.At(3, 3), Blocks().At(8, 8));
   EXPECT_EQ(out.At(3, 0), Blocks().At(8, 0));
   // Margins from the file beyond the picture are held to it.
-  result = VelaMakeZoomedBg(Source(Blocks(), {-5, -5, 40, 40}, nullptr).get(), nullptr, 12, 12);
+  result = MakeZoomedBg(Source(Blocks(), {-5, -5, 40, 40}, nullptr).get(), nullptr, 12, 12);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetHeight(), 12);
 }
@@ -191,7 +191,7 @@ TEST_F(ZoomedBgTest, ASourceRectangleSelectsTheFrame) {
     for (int32_t x = 0; x < 6; ++x) two.words.push_back(x < 3 ? 0xFF111111u : 0xFF222222u);
   ref_ptr<IGBg> picture = MakePicture(two, kPixelAlpha);
   VelaRect second{3, 0, 6, 3};
-  ref_ptr<IGBg> result = VelaMakeZoomedBg(picture.get(), &second, 5, 5);
+  ref_ptr<IGBg> result = MakeZoomedBg(picture.get(), &second, 5, 5);
   ASSERT_TRUE(result);
   EXPECT_EQ(PixelsOf(result.get()).words, std::vector<uint32_t>(25, 0xFF222222u));
 }
