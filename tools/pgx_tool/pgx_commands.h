@@ -6,8 +6,8 @@
 #include <string>
 
 struct PgxBuildOptions {
-  std::string layout;  // the layout file, or empty for none
-  bool store = false;  // pixels stored as they are, not LZSS-coded
+  std::string layout;   // the layout file, or empty for none
+  bool store = false;   // pixels stored as they are, not LZSS-coded
   bool opaque = false;  // alpha dropped: the picture is opaque
 };
 

@@ -69,7 +69,8 @@ void ReadLayer(Reader& r, std::istringstream& words) {
     words >> numbers[i];
     if (!ParseInt(numbers[i], &rect[i])) return r.Error("layer " + name + " needs four numbers: left top right bottom");
   }
-  if (rect[2] < rect[0] || rect[3] < rect[1]) return r.Error("layer " + name + ": right and bottom come after left and top");
+  if (rect[2] < rect[0] || rect[3] < rect[1])
+    return r.Error("layer " + name + ": right and bottom come after left and top");
   if (rect[0] < 0 || rect[1] < 0 || rect[2] > r.width || rect[3] > r.height)
     return r.Error("layer " + name + ": the rectangle leaves the picture");
   std::string option;

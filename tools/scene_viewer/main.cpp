@@ -116,7 +116,8 @@ class SceneApp final : public VelaApp {
 bool SceneApp::BuildScene() {
   IGRootJob* root = RootJob();
   if (!root) return false;
-  ref_ptr<IGBg> background = settings_.background.empty() ? MakeBackground(800, 600) : LoadPicture(settings_.background);
+  ref_ptr<IGBg> background =
+      settings_.background.empty() ? MakeBackground(800, 600) : LoadPicture(settings_.background);
   ref_ptr<IGBg> first = settings_.sprite_count > 0 ? LoadPicture(settings_.sprites[0]) : MakeDisc(300);
   ref_ptr<IGBg> second = settings_.sprite_count > 1 ? LoadPicture(settings_.sprites[1]) : MakeCard(300, 180);
   if (!background || !first || !second) return false;
