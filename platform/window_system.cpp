@@ -137,7 +137,9 @@ void ShutdownVideo() {
 NativeWindow CreateNativeWindow(const std::string& title_cp932, int32_t x, int32_t y, int32_t width, int32_t height,
                                 bool visible) {
   if (!InitVideo()) return nullptr;
-  Uint32 flags = visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  // Drawing at the display's own pixels where the window system scales
+  // windows (the display fits the game's screen into whatever size it gets).
+  Uint32 flags = (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_ALLOW_HIGHDPI;
   std::string title = Cp932ToUtf8(title_cp932);
   return SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
 }

@@ -2,10 +2,18 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "presentation/alpha_map.h"
+#include "presentation/bg_mng.h"
 #include "presentation/fonts/font_maker.h"
 #include "presentation/fonts/vela_font.h"
 
 namespace {
+
+// Pictures: the picture manager and the 8-bit maps.
+void RegisterPictureClasses(IGInterfaceMng& manager) {
+  manager.RegisterFactory(vela_id::kBgMngClass, new VelaFactory<VelaBgMng>());
+  manager.RegisterFactory(vela_id::kAlphaMapClass, new VelaFactory<VelaAlphaMap>());
+}
 
 // Fonts and the glyph maker.
 void RegisterFontClasses(IGInterfaceMng& manager) {
@@ -15,4 +23,7 @@ void RegisterFontClasses(IGInterfaceMng& manager) {
 
 }  // namespace
 
-void VelaRegisterPresentationClasses(IGInterfaceMng& manager) { RegisterFontClasses(manager); }
+void VelaRegisterPresentationClasses(IGInterfaceMng& manager) {
+  RegisterPictureClasses(manager);
+  RegisterFontClasses(manager);
+}

@@ -50,9 +50,15 @@ fi
 echo "== instrumented driver in $work"
 mkdir -p "$work"
 sources=("$target")
-for pattern in $(sed -n 's|^// fuzz-sources:||p' "$target"); do
+# The sources: the "fuzz-sources:" line and the comment lines that go on
+# from it up to the next line that is not a plain list of .cpp paths.
+for pattern in $(awk '/^\/\/ fuzz-sources:/ { sub(/^\/\/ fuzz-sources:/, ""); print; more = 1; next }
+                     more && /^\/\/ [^ :]+\.cpp( [^ :]+\.cpp)*$/ { sub(/^\/\/ /, ""); print; next }
+                     { more = 0 }' "$target"); do
   for file in $pattern; do sources+=("$file"); done
 done
+# Libraries the target needs besides vela_core: "// fuzz-link: -lpng16".
+read -r -a libraries <<<"$(sed -n 's|^// fuzz-link:||p' "$target")"
 cat >"$work/afl_main.cpp" <<'EOF'
 // Feeds standard input (or the file named first) to the fuzz target once.
 #include <cstdint>

@@ -202,6 +202,7 @@ void VelaApp::Initialize() {
   }
 
   CreateWindow();
+  CreatePictureManager();
   CreateDisplay();
 
   input_ = VelaCreate<IGInput>(vela_id::kInputClass);
@@ -253,6 +254,13 @@ void VelaApp::CreateWindow() {
                                     VelaWindowCallbackInfo&>(this, &VelaApp::OnWindowMessage));
   window_->AddCallback(window_callback_.get());
   if (VelaInterfaceMngClass* manager = GetInterfaceMng()) manager->SetSingleton(vela_id::kWindow, window_.get());
+}
+
+// The picture manager is a class of a higher layer: made by its id.
+void VelaApp::CreatePictureManager() {
+  bg_mng_ = VelaCreate<IUnknown>(vela_id::kBgMngClass);
+  VelaInterfaceMngClass* manager = GetInterfaceMng();
+  if (bg_mng_ && manager) manager->SetSingleton(vela_id::kBgMng, bg_mng_.get());
 }
 
 void VelaApp::CreateDisplay() {

@@ -124,6 +124,7 @@ class VelaApp : public VelaAppBase {
  private:
   void LoadModules();
   void CreateWindow();
+  void CreatePictureManager();
   void CreateDisplay();
   void CreateSound();
   void CreateGlyphMaker();
@@ -136,6 +137,7 @@ class VelaApp : public VelaAppBase {
   ref_ptr<IGRootJob> root_job_;
   ref_ptr<IGCounter> counter_;
   ref_ptr<IGWindow> window_;
+  ref_ptr<IUnknown> bg_mng_;  // the picture manager (IGBgMng)
   ref_ptr<IGInput> input_;
   ref_ptr<IGMouse> mouse_;
   ref_ptr<IGPcmDevice> pcm_device_;

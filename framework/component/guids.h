@@ -59,6 +59,11 @@ inline constexpr VelaGUID kSpriteBgClass{"{9C5D811E-9F7C-409D-9ED8-A71D0DE83490}
 inline constexpr VelaGUID kFillSpriteClass{"{5BFEBB9A-BB39-4E28-8C10-664025DBD011}"};
 inline constexpr VelaGUID kHistoryControlsClass{"{22E6AACA-B550-4176-ACD1-83E96D948E4F}"};
 inline constexpr VelaGUID kSecureMng{"{4C564EFB-DE86-4847-9FEE-B9756ABE0D1E}"};
+// The picture decoders of the loader module, one class per format.
+inline constexpr VelaGUID kPgxLoaderClass{"{E6EE8498-CB66-4B17-A6EE-F0F588E0F49F}"};
+inline constexpr VelaGUID kBmpLoaderClass{"{95A6D428-3B9D-4358-A723-A801E70FEA06}"};
+inline constexpr VelaGUID kJpegLoaderClass{"{3D89C10A-7E15-42C0-A59A-D05EBBAEB989}"};
+inline constexpr VelaGUID kPngLoaderClass{"{DA5B5E88-625A-4CA8-899F-FDADE6743F8A}"};
 
 // Default font slots of the glyph maker.
 inline constexpr VelaGUID kFontSlot16{"{583F21A5-7F69-4ECB-A57D-B6EB6EC4EC6C}"};

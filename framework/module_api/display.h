@@ -36,8 +36,10 @@ class IGDisplay : public IUnknown {
   virtual IGRootJob* GetRootJob() = 0;
   virtual IGFrameRenderer* GetRenderer() = 0;
   virtual IGTransition* GetTransition() = 0;
-  // A point between the window's coordinates and the game screen's, which
-  // the display scales into the window with bars around.
-  virtual VelaPoint WindowToGame(const VelaPoint& window_point) = 0;
-  virtual VelaPoint GameToWindow(const VelaPoint& game_point) = 0;
+  // Pointer positions: a point of the window (in the coordinates the window
+  // system reports) to the game's screen through the current scaling, and
+  // back (to move the pointer). Points on the black bars map outside the
+  // game's screen; without a window the two are the same.
+  virtual VelaPoint WindowToGame(VelaPoint point) = 0;
+  virtual VelaPoint GameToWindow(VelaPoint point) = 0;
 };

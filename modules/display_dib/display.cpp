@@ -12,7 +12,6 @@
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
 #include "modules/display_dib/frame_renderer.h"
-#include "modules/display_dib/letterbox.h"
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 
@@ -50,10 +49,30 @@ bool VelaDisplay::OpenScreen() {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
     return false;
   }
+  // The player may give the window any size; below a quarter of the game's
+  // screen nothing can be read any more.
+  SDL_SetWindowResizable(window_, SDL_TRUE);
+  SDL_SetWindowMinimumSize(window_, std::max(width_ / 4, 1), std::max(height_ / 4, 1));
   SDL_AddEventWatch(&VelaDisplay::WatchEvents, this);
   whole_screen_due_ = true;
   return true;
 }
+
+VelaScreenFit VelaDisplay::Fit() const {
+  VelaScreenFit fit;
+  fit.game = VelaSize{width_, height_};
+  fit.output = fit.game;
+  fit.window = fit.game;
+  if (renderer_ && window_) {
+    SDL_GetRendererOutputSize(renderer_, &fit.output.width, &fit.output.height);
+    SDL_GetWindowSize(window_, &fit.window.width, &fit.window.height);
+  }
+  return fit;
+}
+
+VelaPoint VelaDisplay::WindowToGame(VelaPoint point) { return Fit().WindowToGame(point); }
+
+VelaPoint VelaDisplay::GameToWindow(VelaPoint point) { return Fit().GameToWindow(point); }
 
 void VelaDisplay::CloseScreen() {
   if (renderer_) SDL_DelEventWatch(&VelaDisplay::WatchEvents, this);
@@ -151,31 +170,15 @@ void VelaDisplay::Present() {
     for (int32_t i = 0; i < count; ++i) upload(rects[i]);
   }
 
-  // The game's screen keeps its size; a larger window or a full screen
-  // scales it with bars around (the screen rectangle moves it in a shake).
-  int output_w = 0, output_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-  VelaRect view = FitScreen(width_, height_, output_w, output_h);
-  VelaPoint top_left = GameToOutput({screen_rect_.left, screen_rect_.top}, view, width_, height_);
-  VelaPoint bottom_right = GameToOutput({screen_rect_.right, screen_rect_.bottom}, view, width_, height_);
-  SDL_Rect target{top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+  // The frame is scaled once, into the renderer's own pixels; a whole
+  // scale keeps the pixels sharp, any other is smoothed.
+  VelaScreenFit fit = Fit();
+  VelaRect placed = fit.Place(screen_rect_);
+  SDL_SetTextureScaleMode(texture_, fit.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_Rect target{placed.left, placed.top, placed.Width(), placed.Height()};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   ++presents_;
-}
-
-VelaRect VelaDisplay::WindowView() const {
-  int window_w = width_, window_h = height_;
-  if (window_) SDL_GetWindowSize(window_, &window_w, &window_h);
-  return FitScreen(width_, height_, window_w, window_h);
-}
-
-VelaPoint VelaDisplay::WindowToGame(const VelaPoint& window_point) {
-  return OutputToGame(window_point, WindowView(), width_, height_);
-}
-
-VelaPoint VelaDisplay::GameToWindow(const VelaPoint& game_point) {
-  return GameToOutput(game_point, WindowView(), width_, height_);
 }

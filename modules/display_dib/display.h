@@ -1,5 +1,10 @@
 // The display: shows the frame renderer's surface in the game window with
-// SDL, uploading only the rectangles a frame changed.
+// SDL, uploading only the rectangles a frame changed. The window can take
+// any size: the game's screen is drawn at the renderer's output size (the
+// display's own pixels, so it stays sharp where the window system scales
+// windows), as large as it fits, with black bars on the rest. Full screen
+// takes the desktop's mode as it is; the colour depth asked for is only
+// remembered, the game always draws 32-bit pixels.
 #pragma once
 
 #include <atomic>
@@ -7,6 +12,7 @@
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
+#include "modules/display_dib/screen_fit.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -39,8 +45,8 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   IGRootJob* GetRootJob() override { return root_job_.get(); }
   IGFrameRenderer* GetRenderer() override;
   IGTransition* GetTransition() override { return nullptr; }
-  VelaPoint WindowToGame(const VelaPoint& window_point) override;
-  VelaPoint GameToWindow(const VelaPoint& game_point) override;
+  VelaPoint WindowToGame(VelaPoint point) override;
+  VelaPoint GameToWindow(VelaPoint point) override;
 
   int64_t PresentCount() const override { return presents_; }
   void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
@@ -48,12 +54,12 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   }
 
  private:
+  // The scaling of the window as it is now.
+  VelaScreenFit Fit() const;
   bool OpenScreen();
   bool SwitchFullscreen(bool fullscreen);
   void CloseScreen();
   void Present();
-  // Where the game screen sits in the window (window coordinates).
-  VelaRect WindowView() const;
   static int WatchEvents(void* self, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;

@@ -28,6 +28,7 @@
 #include "platform/window_system.h"
 #include "support/captured_output.h"
 #include "support/scoped_env.h"
+#include "presentation/bg_mng.h"
 #include "support/temp_folder.h"
 #include "support/video.h"
 
@@ -239,6 +240,12 @@ TEST(AppConfig, TheFontSectionChangesTheFamiliesOfAFace) {
   const std::string face = platform::Cp932ToUtf8("ＭＳ Ｐ明朝");
   EXPECT_EQ(platform::FaceFamilies(face), (std::vector<std::string>{"IPAMincho", "Noto Serif CJK JP"}));
   platform::SetFaceFamilies(face, {});
+}
+
+TEST_F(RunningApp, MakesAndRegistersThePictureManagerByItsClass) {
+  GetInterfaceMng()->RegisterFactory(vela_id::kBgMngClass, new VelaFactory<VelaBgMng>());
+  Run([](ScriptedApp&) { EXPECT_TRUE(VelaGetBgMng()); });
+  EXPECT_FALSE(VelaGetBgMng());  // removed at termination
 }
 
 TEST_F(RunningApp, WithoutTheDisplayModuleItSaysSoAndEnds) {

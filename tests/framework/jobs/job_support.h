@@ -97,6 +97,12 @@ class FakeBg final : public VelaTracked<IGBg> {
   int32_t GetFormat() const override { return kPixelOpaque; }
   uint32_t* GetPixels() override { return nullptr; }
   int32_t GetPitch() const override { return width_ * 4; }
+  VelaResult CopyFrom(IGBg*) override { return E_FAIL; }
+  VelaResult Blt(IGBg*, int32_t, int32_t, uint8_t, const VelaRect*, const VelaSize*, const VelaRect*) override {
+    return S_OK;
+  }
+  IGCDBNode* GetInfo() override { return nullptr; }
+  void SetInfo(IGCDBNode*) override {}
 
  private:
   int32_t width_;

@@ -13,6 +13,7 @@
 #include "framework/module_api/picture.h"
 #include "game/program_classes.h"
 #include "modules/display_dib/display.h"
+#include "platform/clock.h"
 #include "platform/window_system.h"
 #include "support/video.h"
 
@@ -131,6 +132,30 @@ TEST_F(DisplayModule, OpensTheScreenInAWindow) {
   for (int i = 0; i < 3; ++i) display->Update(1);
   display->SetScreenRect(VelaRect{4, -4, 804, 596});  // a shake
   display->Update(1);
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
+}
+
+TEST_F(DisplayModule, ThePlayerMayResizeTheWindowAndPointersFollowTheScaling) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, true);
+  if (!window) GTEST_SKIP() << "no video driver";
+  ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  // Drivers without a display keep no window frame to resize by.
+  if (!platform::IsHeadless()) {
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+  }
+  EXPECT_EQ(display->WindowToGame({640, 360}), (VelaPoint{640, 360}));
+  platform::SetWindowSize(window, 1280, 720);
+  // The window system takes its time: the mapping follows once it has.
+  for (uint32_t start = platform::NowMs(); platform::NowMs() - start < 3000;) {
+    SDL_PumpEvents();
+    display->Update(1);
+    if (display->GameToWindow({0, 0}) != VelaPoint{0, 0}) break;
+    platform::SleepMs(10);
+  }
+  EXPECT_EQ(display->WindowToGame({640, 360}), (VelaPoint{400, 300}));
+  EXPECT_EQ(display->GameToWindow({0, 0}), (VelaPoint{160, 0}));
+  EXPECT_EQ(display->WindowToGame({100, 0}).x, -50);  // on the bar left of the screen
   display->Shutdown();
   platform::DestroyNativeWindow(window);
 }
