@@ -26,9 +26,9 @@
 #include "platform/system_fonts.h"
 #include "platform/text_codec.h"
 #include "platform/window_system.h"
+#include "presentation/bg_mng.h"
 #include "support/captured_output.h"
 #include "support/scoped_env.h"
-#include "presentation/bg_mng.h"
 #include "support/temp_folder.h"
 #include "support/video.h"
 
