@@ -6,8 +6,9 @@ rectangles). Picture.save writes NAME.png and, when there is information,
 NAME.txt next to it in the small text form the PGX tool reads:
 
     # comment
-    cells N WIDTH HEIGHT           (PgxInfo/num, width, height of one cell)
-    layer NAME INDEX L T R B [OPTION]   (LayerInfo/NAME/INDEX/rect, option)
+    frames N                       (PgxInfo/num: cells side by side)
+    frame_size WIDTH HEIGHT        (PgxInfo/width, height of one cell)
+    layer NAME L T R B [OPTION]    (the next LayerInfo/NAME/INDEX/rect, option)
 """
 import math
 import os
@@ -62,9 +63,11 @@ class Picture:
         if self.comment:
             lines.append("# " + self.comment)
         if self.cells != 1:
-            lines.append("cells %d %d %d" % (self.cells, self.cell_width, self.height))
-        for name, index, rect, option in self.layers:
-            line = "layer %s %d %d %d %d %d" % ((name, index) + rect)
+            lines.append("frames %d" % self.cells)
+            lines.append("frame_size %d %d" % (self.cell_width, self.height))
+        # The tool numbers the entries of a name in the order it reads them.
+        for name, index, rect, option in sorted(self.layers, key=lambda entry: (entry[0], entry[1])):
+            line = "layer %s %d %d %d %d" % ((name,) + rect)
             if option:
                 line += " " + option
             lines.append(line)
