@@ -154,6 +154,18 @@ TEST_F(TextSpriteTest, AFaceOverrideWithASizeDrawsWithThatSystemFont) {
   EXPECT_EQ(sprite->GlyphSprite(1)->GetSize().height, 16 + 2);  // in the set's style, edge 1
 }
 
+TEST_F(TextSpriteTest, ACharacterTheFontFileLacksIsDrawnFromASystemFontAndReportedOnce) {
+  ref_ptr<VelaTextSprite> sprite = Sprite();
+  sprite->SetText("%s", "さあさ");  // さ is not in the test's font file
+  FrameAt(0);
+  EXPECT_EQ(output_.Count("VelaFontMaker::GetFont フォントにない文字です(82B3)。システムフォントで表示します"), 1)
+      << output_.AllTexts();
+  for (size_t i : {0, 2}) {
+    ASSERT_TRUE(sprite->GlyphSprite(i)->Picture()) << i;
+    EXPECT_EQ(sprite->GlyphSprite(i)->GetSize().height, 20 + 2) << i;  // the font file's size, edge 1
+  }
+}
+
 // ---- settings and layout ------------------------------------------------------------
 
 TEST_F(TextSpriteTest, ANewSizeLaysTheTextOutAgainAndANarrowOneStillEnds) {
@@ -175,6 +187,15 @@ TEST_F(TextSpriteTest, ANewSizeLaysTheTextOutAgainAndANarrowOneStillEnds) {
   EXPECT_TRUE(sprite->IsOverflow());
   EXPECT_EQ(sprite->GetCharCount(), 5);
   EXPECT_EQ(sprite->GetCharCountWithin(), 2);
+}
+
+TEST_F(TextSpriteTest, WithoutAWidthTheTextIsReportedOnceAndStaysHidden) {
+  ref_ptr<VelaTextSprite> sprite = Sprite(0, 100);
+  sprite->SetText("%s", "あい");
+  for (uint32_t ms : {0, 10, 20}) FrameAt(ms);
+  EXPECT_EQ(output_.Count("テキストスプライトの幅が設定されていません"), 1);
+  EXPECT_EQ(Alphas(*sprite), (std::vector<int>{-1, -1}));
+  EXPECT_EQ(sprite->GetCharCount(), 0);
 }
 
 TEST_F(TextSpriteTest, AutoSizeFollowsTheTextAndClearReturnsToTheBaseAttribute) {
