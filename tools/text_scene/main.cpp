@@ -186,9 +186,11 @@ void TextSceneApp::ShowMessage() {
 // A click or a key: the rest at once, or, once shown, the message again.
 void TextSceneApp::Frame(int32_t ms) {
   IGRootJob* root = RootJob();
-  IGMouse* mouse = nullptr;
-  IGInput* input = nullptr;
-  root->GetInput(&mouse, &input);
+  IGMouse* raw_mouse = nullptr;
+  IGInput* raw_input = nullptr;
+  root->GetInput(&raw_mouse, &raw_input);  // with a reference for us
+  ref_ptr<IGMouse> mouse = ref_ptr<IGMouse>::Adopt(raw_mouse);
+  ref_ptr<IGInput> input = ref_ptr<IGInput>::Adopt(raw_input);
   const bool pressed = (mouse && (mouse->GetButton(0) & kButtonWentDown)) || (input && input->IsTriggered(kCodeDecide));
   if (pressed) {
     if (message_->IsRevealDone())
