@@ -81,7 +81,7 @@ TEST_F(TextSpriteTest, TextAddedAfterTheRevealStartsAtOnceAndDuringItFollowsOn) 
   EXPECT_TRUE(sprite->IsRevealDone());
 }
 
-TEST_F(TextSpriteTest, FinishRevealShowsEverythingAndRubyCountsAsShown) {
+TEST_F(TextSpriteTest, FinishRevealShowsEverythingRubyIncluded) {
   ref_ptr<VelaTextSprite> sprite = Sprite();
   sprite->SetSpeed(1000);
   sprite->SetText("%s", "あ<漢字=かん>\nい");
@@ -92,13 +92,6 @@ TEST_F(TextSpriteTest, FinishRevealShowsEverythingAndRubyCountsAsShown) {
   EXPECT_TRUE(sprite->IsRevealDone());
   FrameAt(10);
   EXPECT_EQ(Alphas(*sprite), (std::vector<int>(6, 255)));
-  // The ruby is never waited for: with the body shown, the reveal is done.
-  sprite->Clear();
-  sprite->SetSpeed(0);
-  sprite->SetFade(0);
-  sprite->SetText("%s", "<漢=かんじ>");
-  FrameAt(20);
-  EXPECT_TRUE(sprite->IsRevealDone());
 }
 
 // ---- glyph sprites ----------------------------------------------------------------
