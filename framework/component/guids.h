@@ -68,4 +68,43 @@ inline constexpr VelaGUID kPngLoaderClass{"{DA5B5E88-625A-4CA8-899F-FDADE6743F8A
 // Default font slots of the glyph maker.
 inline constexpr VelaGUID kFontSlot16{"{583F21A5-7F69-4ECB-A57D-B6EB6EC4EC6C}"};
 inline constexpr VelaGUID kFontSlot10{"{9DC84D2E-3D74-4B61-ACA5-3227AF9A97E1}"};
+
+// Font sets registered at the game's start (presentation/text/
+// startup_fonts.h). Each of the ten speaker rows has three: the message text
+// and the name text in the message font, and the ruby in the 10-pixel system
+// font; which speaker uses which row is the game's content.
+inline constexpr VelaGUID kSpeakerMessageFontSets[10] = {
+    VelaGUID{"{29C0139A-B3A2-4F6F-BBA7-DC79F97A2DEE}"}, VelaGUID{"{567DF5A1-2DE9-475A-956E-1B46871F43F2}"},
+    VelaGUID{"{61F94BB6-D49E-4EC9-8232-05D8ADE87FA6}"}, VelaGUID{"{A00E2030-E15B-45A2-B2A4-65F704A51247}"},
+    VelaGUID{"{27C2C94C-F051-4CB0-B3BD-C30199001657}"}, VelaGUID{"{58F0F497-E00D-468D-91E3-C9BFB54DAD50}"},
+    VelaGUID{"{9D37DC8B-6873-41AC-842E-FF2EA8C36D0A}"}, VelaGUID{"{B4CD03C3-D8C2-4DC1-92C5-8D2C3E989653}"},
+    VelaGUID{"{8119B3B7-12A9-4E48-B345-68C7C9810B6C}"}, VelaGUID{"{03141156-6B68-4A87-9BE9-C50D4EC4F98A}"},
+};
+inline constexpr VelaGUID kSpeakerNameFontSets[10] = {
+    VelaGUID{"{24E8E37F-6831-41A3-82B0-4A5CDF11EAF0}"}, VelaGUID{"{3DA0C590-EBC2-41EF-B216-F029BC4A495F}"},
+    VelaGUID{"{2A868F85-C640-47B0-9348-FBF1602134E6}"}, VelaGUID{"{3F904939-2BC1-4BF3-BB56-0A57C9A09DED}"},
+    VelaGUID{"{D9421ABB-A12A-4431-A967-293B8B8B2A03}"}, VelaGUID{"{0D004E81-CBFC-4A00-8349-3DE0A16B42B5}"},
+    VelaGUID{"{A2DFDC4D-10CA-45DA-973D-B6DA4A256A3F}"}, VelaGUID{"{17C219AB-6E9B-4A92-8DC4-A759063348D0}"},
+    VelaGUID{"{2527DE32-DF56-4F90-BB60-E053E8F77E3D}"}, VelaGUID{"{CABE900C-57EB-4765-803D-CC982D9C7521}"},
+};
+inline constexpr VelaGUID kSpeakerRubyFontSets[10] = {
+    VelaGUID{"{AA127BA1-D16B-430D-849B-74B32B34F537}"}, VelaGUID{"{83170FC8-D1EA-44A5-915C-F79C57265E62}"},
+    VelaGUID{"{4873C2B8-BD28-498E-8E9E-515D733A0FD5}"}, VelaGUID{"{65E9DB72-827D-4158-8BBB-62EC53A37DF5}"},
+    VelaGUID{"{2E68DC55-4527-4651-BEAA-ADD2E9EC0B39}"}, VelaGUID{"{F341D7B2-3013-4658-B62E-1B366214F835}"},
+    VelaGUID{"{426B4F6F-614F-49D9-A721-E81D9728B508}"}, VelaGUID{"{24113C88-272D-4E5D-9388-D0782EA5AD73}"},
+    VelaGUID{"{93FD247D-EF5E-4191-837B-8525F816B30E}"}, VelaGUID{"{25CF6BA1-FD59-40BA-8D30-BAD91815DBEB}"},
+};
+// The screens' sets. Menu: the choice menu's items (18-pixel system font).
+// Small, 12-pixel, message-font and title screen text: the save and load
+// screen's chapter titles by length, the configuration, save and load and
+// gallery screens' text, the information panel's title. Gradient: gradient
+// text with a shadow (the configuration screen's labels). Name: the name
+// font's set.
+inline constexpr VelaGUID kMenuFontSet{"{C67B15EA-E61E-456F-BD34-053B20C3D3E4}"};
+inline constexpr VelaGUID kScreenSmallFontSet{"{0F13DAE2-1493-46AA-B4D7-F914AA398073}"};
+inline constexpr VelaGUID kScreen12FontSet{"{0B5884BF-B128-4B04-8AB8-91617CD89765}"};
+inline constexpr VelaGUID kScreenFontSet{"{173F26B6-2BF6-4195-9D5E-D89C117980FD}"};
+inline constexpr VelaGUID kScreenTitleFontSet{"{275272D3-4F5E-48F9-B6B5-E7C6E1114A60}"};
+inline constexpr VelaGUID kGradientFontSet{"{48CB402C-9444-42C6-8F14-3F800A785FB3}"};
+inline constexpr VelaGUID kNameFontSet{"{6B040099-1C2B-4A4A-A8B6-7126999C8248}"};
 }  // namespace vela_id

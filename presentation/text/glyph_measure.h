@@ -19,8 +19,10 @@ class VelaFontMakerMeasure final : public VelaCharMeasure {
   explicit VelaFontMakerMeasure(IGFontMaker* maker) : maker_(maker) {}
   bool Measure(uint16_t code, const VelaTextAttrib& attrib, bool ruby, VelaCharMetrics* out) override;
 
-  // The system font of a face override, made once per face and size.
+  // The system font of a face override, made once per face and size; null
+  // when it cannot be made.
   IGFont* FaceFont(const std::string& face, int32_t size);
+  IGFontMaker* Maker() const { return maker_.get(); }
 
  private:
   ref_ptr<IGFontMaker> maker_;

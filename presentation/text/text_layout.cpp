@@ -241,14 +241,25 @@ void VelaTextLayout::PlaceLine(const Line& line, int32_t top, int32_t width, con
   }
 }
 
+// A character is timed once, at its first layout, so that laying the text
+// out again (a new size, text added) never moves a reveal under way. Text
+// added while the reveal runs follows the last timed character; text added
+// after everything was shown starts at 0, without waiting again for the
+// characters already shown.
 void VelaTextLayout::SetRevealTiming() {
   int32_t elapsed = 0;
+  bool running = false;
+  for (const VelaTextChar& c : chars_) {
+    if (!c.timed || !c.IsBody()) continue;
+    running = running || !c.done;
+    elapsed = c.delay + c.metrics.advance * c.attrib->speed / 20;
+  }
+  if (!running) elapsed = 0;
   for (VelaTextChar& c : chars_) {
+    if (c.timed || !c.IsBody()) continue;  // ruby: below, from its group
     const VelaTextAttrib& attrib = *c.attrib;
     c.fade = attrib.fade;
-    if (attrib.speed == 0 && attrib.fade == 0) c.done = true;
-    if (!c.IsBody()) continue;  // ruby: below, from its group
-    if (IsLineBreak(c)) c.done = true;
+    c.done = (attrib.speed == 0 && attrib.fade == 0) || IsLineBreak(c);
     c.delay = elapsed;
     elapsed += c.metrics.advance * attrib.speed / 20;
   }
@@ -257,7 +268,12 @@ void VelaTextLayout::SetRevealTiming() {
   for (VelaTextChar& c : chars_) {
     if (c.flags & kCharBaseFirst) group_first = c.delay;
     if (c.flags & kCharBaseLast) group_last = c.delay;
-    if (!c.IsBody()) c.delay = (group_first + group_last) / 2;
+    if (c.timed) continue;
+    c.timed = true;
+    if (c.IsBody()) continue;
+    c.fade = c.attrib->fade;
+    c.done = c.attrib->speed == 0 && c.attrib->fade == 0;
+    c.delay = (group_first + group_last) / 2;
   }
 }
 

@@ -61,6 +61,7 @@ struct VelaTextChar {
   int32_t delay = 0;  // ms from the reveal's start
   int32_t fade = 0;   // ms
   bool done = false;
+  bool timed = false;  // delay and fade are set (once, at its first layout)
 
   bool IsBody() const { return !(flags & kCharRuby); }
 };

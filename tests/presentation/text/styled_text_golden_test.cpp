@@ -1,6 +1,7 @@
 // Styled text drawn with the installed IPA fonts, compared with golden
 // pictures: gradients, edges, a shadow, ruby, a colour tag, a pictograph and
-// line breaking, through the glyph maker and the layout together.
+// line breaking, through the glyph maker, the layout and the text sprite's
+// glyphs together.
 //
 // The pictures depend on the font packages (fonts-ipafont-gothic and
 // fonts-ipafont-mincho 00303) and FreeType. After a deliberate change, run
@@ -15,6 +16,7 @@
 #include "presentation/fonts/font_support.h"
 #include "presentation/text/glyph_measure.h"
 #include "presentation/text/style_string.h"
+#include "presentation/text/text_glyph_sprite.h"
 #include "presentation/text/text_layout.h"
 #include "presentation/text/text_markup.h"
 #include "support/png_image.h"
@@ -82,33 +84,15 @@ class StyledTextGolden : public font_test::FontFixture {
     EXPECT_EQ(layout.Layout(spec, nullptr), S_OK);
     RgbaImage image{c.width, c.height, std::vector<uint32_t>(static_cast<size_t>(c.width) * c.height, kBackground)};
     for (const VelaTextChar& ch : layout.Chars())
-      if (!(ch.flags & kCharLineBreak)) DrawGlyph(ch, &image);
+      if (!(ch.flags & kCharLineBreak)) DrawGlyph(measure, ch, &image);
     return image;
   }
 
-  // The glyph of a character, with the colour override in the set's style.
-  ref_ptr<IGBg> GlyphOf(const VelaTextChar& c) {
-    const bool ruby = !c.IsBody();
-    const VelaGUID& set = ruby ? c.attrib->ruby_font_set : c.attrib->body_font_set;
-    IGBg* picture = nullptr;
-    if (!(c.attrib->flags & (ruby ? kAttribRubyColor : kAttribBodyColor))) {
-      EXPECT_EQ(maker_->GetFont(c.code, set, &picture, nullptr, nullptr), S_OK);
-      return ref_ptr<IGBg>::Adopt(picture);
-    }
-    IGFont* font = nullptr;
-    VelaFontStyle style;
-    EXPECT_EQ(maker_->GetFontSet(set, &font, &style), S_OK);
-    ref_ptr<IGFont> held = ref_ptr<IGFont>::Adopt(font);
-    style.fill_color = ruby ? c.attrib->ruby_color : c.attrib->body_color;
-    style.fill_color2 = ruby ? c.attrib->ruby_color2 : c.attrib->body_color2;
-    style.flags &= ~kStyleFillGradient;
-    EXPECT_EQ(maker_->MakeGlyph(c.code, font, style, &picture, nullptr, nullptr), S_OK);
-    return ref_ptr<IGBg>::Adopt(picture);
-  }
-
   // Straight alpha over an opaque picture.
-  void DrawGlyph(const VelaTextChar& c, RgbaImage* image) {
-    ref_ptr<IGBg> glyph = GlyphOf(c);
+  void DrawGlyph(VelaFontMakerMeasure& glyphs, const VelaTextChar& c, RgbaImage* image) {
+    IGBg* made = nullptr;
+    EXPECT_EQ(VelaRealizeTextGlyph(glyphs, c, &made), S_OK);
+    ref_ptr<IGBg> glyph = ref_ptr<IGBg>::Adopt(made);
     if (!glyph) return;
     for (int32_t y = 0; y < glyph->GetHeight(); ++y)
       for (int32_t x = 0; x < glyph->GetWidth(); ++x) {
