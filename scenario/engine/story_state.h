@@ -58,6 +58,8 @@ class VelaStoryState {
 
   // Script errors found while forming pages and reading variables go here.
   void SetScriptErrorReport(ErrorReport report) { report_ = std::move(report); }
+  // Runs after every snapshot (the save data captures the screen there).
+  void SetSnapshotHook(std::function<void()> hook) { snapshot_hook_ = std::move(hook); }
 
   // ---- the trees ----------------------------------------------------------------
   // Keeps the game's system CDB (a new tree when none is given).
@@ -161,4 +163,5 @@ class VelaStoryState {
   VelaSnapshot snapshot_;
   VelaPageHistory history_;
   ErrorReport report_;
+  std::function<void()> snapshot_hook_;
 };
