@@ -59,7 +59,7 @@ ref_ptr<IGCDBNode> DecodeTree(const uint8_t* bytes, uint32_t size) {
 // The state form compressed and enciphered four times, the new keys put
 // into the header.
 ref_ptr<IGBuffer> SealState(const uint8_t* form, uint32_t size, IGSecureMng* secure, VelaSaveHeader* header) {
-  ref_ptr<IGBuffer> block = CompressToBuffer(form, size);
+  ref_ptr<IGBuffer> block = CompressToBufferQuick(form, size);
   if (!block || !secure) return nullptr;
   for (VelaSaveKey& key : header->keys) {
     if (Failed(secure->CreateKey(key.data()))) return nullptr;

@@ -99,6 +99,7 @@ void VelaSaveData::Initialize() {
 
 void VelaSaveData::Clear() {
   capture_ = nullptr;
+  history_forms_.clear();
   pending_load_ = nullptr;
   EndSaveList();
 }
@@ -141,20 +142,51 @@ std::vector<uint8_t> VelaSaveData::BuildFile(std::string_view kind) {
   return file;
 }
 
-// history/0 is the oldest entry kept, so that adding them in number order
-// when loading leaves the newest in front.
-bool VelaSaveData::BuildStateForm(std::vector<uint8_t>* form) const {
+namespace {
+
+// The stored form of a tree, appended to *forms.
+bool AppendForm(IGCDBNode* tree, std::vector<uint8_t>* forms) {
+  auto* node = dynamic_cast<VelaCDBNode*>(tree);
+  return node && VelaCDBEncode(*node, forms);
+}
+
+}  // namespace
+
+// The state tree is composed from the forms of its parts, without copying
+// the pages into a tree first. history/0 is the oldest entry kept, so that
+// adding them in number order when loading leaves the newest in front.
+bool VelaSaveData::BuildStateForm(std::vector<uint8_t>* form) {
   const VelaSnapshot& snapshot = state_.Snapshot();
-  ref_ptr<IGCDBNode> tree = NewTree();
-  if (snapshot.page) tree->GetNode("page")->CopyFrom(snapshot.page.get());
-  IGCDBNode* local = tree->GetNode("local");
-  if (snapshot.local && local->LoadFromBuffer(snapshot.local.get()) == 0) return false;
+  std::vector<uint8_t> page, sequence;
+  std::vector<VelaCDBFormPart> parts;
+  if (snapshot.page && !AppendForm(snapshot.page.get(), &page)) return false;
+  if (!page.empty()) parts.push_back(VelaCDBFormPart{{"page"}, page.data(), page.size()});
+  // The local CDB was kept in its stored form.
+  if (snapshot.local)
+    parts.push_back(VelaCDBFormPart{{"local"}, snapshot.local->GetPointer(), snapshot.local->GetSize()});
+  std::unordered_map<const IGCDBNode*, CachedForm> kept;
   const size_t count = snapshot.history.size();
-  for (size_t i = 0; i < count; ++i)
-    tree->GetNode(VelaFormat("history/%zu", i))->CopyFrom(snapshot.history[count - 1 - i].get());
-  if (snapshot.sequence) tree->GetNode("sequence")->CopyFrom(snapshot.sequence.get());
-  auto* node = dynamic_cast<VelaCDBNode*>(tree.get());
-  return node && VelaCDBEncode(*node, form);
+  for (size_t i = 0; i < count; ++i) {
+    IGCDBNode* entry = snapshot.history[count - 1 - i].get();
+    const std::vector<uint8_t>* entry_form = HistoryForm(entry);
+    if (!entry_form) return false;
+    parts.push_back(VelaCDBFormPart{{"history", VelaFormat("%zu", i)}, entry_form->data(), entry_form->size()});
+  }
+  if (snapshot.sequence && !AppendForm(snapshot.sequence.get(), &sequence)) return false;
+  if (!sequence.empty()) parts.push_back(VelaCDBFormPart{{"sequence"}, sequence.data(), sequence.size()});
+  if (!VelaCDBComposeForm(parts, form)) return false;
+  // Only the entries of this save point stay in the cache.
+  for (const ref_ptr<IGCDBNode>& entry : snapshot.history) kept.insert(history_forms_.extract(entry.get()));
+  history_forms_.swap(kept);
+  return true;
+}
+
+const std::vector<uint8_t>* VelaSaveData::HistoryForm(IGCDBNode* entry) {
+  auto found = history_forms_.find(entry);
+  if (found != history_forms_.end()) return &found->second.form;
+  CachedForm cached{ref_ptr<IGCDBNode>(entry), {}};
+  if (!AppendForm(entry, &cached.form)) return nullptr;
+  return &history_forms_.emplace(entry, std::move(cached)).first->second.form;
 }
 
 ref_ptr<IGCDBNode> VelaSaveData::BuildDescription() const {
@@ -356,18 +388,30 @@ VelaResult VelaSaveData::LoadGame(IGStream* stream) {
   return plan.Moved() ? kVelaLoadMovedEarlier : S_OK;
 }
 
+namespace {
+
+// A child of the loaded tree, taken out of it as a tree of its own (no
+// copy: the loaded tree is dropped afterwards); a new tree when missing.
+ref_ptr<IGCDBNode> TakeChild(IGCDBNode* parent, std::string_view name) {
+  ref_ptr<IGCDBNode> child(parent ? parent->FindChild(name) : nullptr);
+  if (!child) return NewTree();
+  parent->RemoveChild(name);
+  return child;
+}
+
+}  // namespace
+
 void VelaSaveData::ApplyLoadedState(IGCDBNode* state, const VelaSequencePlan& plan) {
   engine_.NewGame("");
   state_.ResetPages();
-  state_.SetPage(CopyTree(state->FindNode("page")));
-  state_.SetLocal(CopyTree(state->FindNode("local")));
+  state_.SetPage(TakeChild(state, "page"));
+  state_.SetLocal(TakeChild(state, "local"));
   WriteLong(state_.Local(), "/autosave/lastload_lineno", ReadLong(state_.Page(), "/exec_ptr/lineno"));
   interpreter_.ApplySequence(plan);
-  for (int n = 0;; ++n) {
-    IGCDBNode* entry = state->FindNode(VelaFormat("history/%d", n));
-    if (!entry) break;
-    state_.AddHistoryPage(entry, true);
-  }
+  // Each entry as a restored one: added as it is, never joined to another.
+  IGCDBNode* history = state->FindChild("history");
+  for (int n = 0; history && history->FindChild(VelaFormat("%d", n)); ++n)
+    state_.RestoreHistoryPage(TakeChild(history, VelaFormat("%d", n)));
 }
 
 // ---- the pending load ---------------------------------------------------------------

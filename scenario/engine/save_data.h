@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/component/ref_ptr.h"
@@ -129,9 +130,12 @@ class VelaSaveData {
   // The bytes of a save of the last save point; empty without one.
   std::vector<uint8_t> BuildFile(std::string_view kind);
   // The state tree's stored form: page, local, history and sequence.
-  bool BuildStateForm(std::vector<uint8_t>* form) const;
+  bool BuildStateForm(std::vector<uint8_t>* form);
   ref_ptr<IGCDBNode> BuildDescription() const;
   VelaSaveThumbnail BuildThumbnail() const;
+  // The stored form of a history entry, from the cache when it was stored
+  // before.
+  const std::vector<uint8_t>* HistoryForm(IGCDBNode* entry);
   bool ReadFile(IGStream* stream, uint32_t parts, VelaSaveContents* contents) const;
   void ApplyLoadedState(IGCDBNode* state, const VelaSequencePlan& plan);
   // The limit of a kind: true with *limit (-1 for "infinite") when the
@@ -151,6 +155,15 @@ class VelaSaveData {
   ref_ptr<IGStream> pending_load_;
   ref_ptr<IGBg> capture_;
   std::function<platform::LocalDateTime()> clock_;
+  // The stored forms of the history entries of the last save. An entry never
+  // changes once in the history (a joined page replaces it, and the save
+  // point holds the entries themselves, not copies), so its form is made
+  // once; the entry is held so that its address is not taken by another.
+  struct CachedForm {
+    ref_ptr<IGCDBNode> entry;
+    std::vector<uint8_t> form;
+  };
+  std::unordered_map<const IGCDBNode*, CachedForm> history_forms_;
 
   // The listing in progress: the names of the folder, and the next one.
   std::string list_filter_;

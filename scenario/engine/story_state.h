@@ -130,6 +130,8 @@ class VelaStoryState {
   void SetHistoryLimits(int max_pages, int max_snapshot_pages);
   void ClearPageHistory();
   void AddHistoryPage(IGCDBNode* page, bool ends_message) { history_.Add(page, ends_message); }
+  // A stored entry of a loaded save, kept as it is (see VelaPageHistory).
+  void RestoreHistoryPage(ref_ptr<IGCDBNode> page) { history_.AddRestored(std::move(page)); }
   int HistoryCount() const { return history_.Count(); }
   IGCDBNode* HistoryPage(int index) const { return history_.Page(index); }
   ref_ptr<IGCDBNode> BuildHistoryNode() const { return history_.BuildNode(); }
