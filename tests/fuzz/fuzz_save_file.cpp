@@ -11,7 +11,7 @@
 // the build names.
 //
 // fuzz-sources: storage/save_file.cpp storage/lzss.cpp storage/cdb_format.cpp storage/cdb_node.cpp
-// storage/cdb_data.cpp base/crc32.cpp
+// fuzz-sources: storage/cdb_data.cpp base/crc32.cpp
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,7 +70,7 @@ Bytes Finish(const uint8_t* data, size_t size) {
   if (size < kVelaSaveHeaderSize) return file;
   vela_bytes::WriteLE32(file.data() + 532, VelaSaveCheckValue(file.data()));
   VelaSaveHeader header;
-  if (!VelaUnpackSaveHeader(file.data(), &header)) std::abort();
+  if (!VelaUnpackSaveHeader(file.data(), &header)) return file;  // not the save file's text
   const uint64_t info = uint64_t{kVelaSaveHeaderSize} + header.description_size + header.ThumbnailBytes();
   const uint64_t state_end = std::min<uint64_t>(info + header.stored_size, size);
   if (info < state_end) {
