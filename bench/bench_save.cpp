@@ -171,22 +171,40 @@ void BM_QuickSaveToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickSaveToFile)->Unit(benchmark::kMillisecond);
 
+// The game flow loads into an engine it has just reset (NewGame), so the
+// game before is let go outside the load (BM_LoadOverAGame includes it).
 void BM_LoadFromMemory(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("the modules or the game are missing");
   ref_ptr<VelaMemStream> saved = SaveToMemory();
   for (auto _ : state) {
+    state.PauseTiming();
+    Bench().Loader()->NewGame("");
     saved->Seek(0);
+    state.ResumeTiming();
     if (Failed(Bench().Loader()->LoadGame(saved.get()))) state.SkipWithError("the load failed");
   }
   state.counters["backlog"] = Bench().Loader()->HistoryCount();
 }
 BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
 
+void BM_LoadOverAGame(benchmark::State& state) {
+  if (!Bench().Ready()) return state.SkipWithError("the modules or the game are missing");
+  ref_ptr<VelaMemStream> saved = SaveToMemory();
+  for (auto _ : state) {
+    saved->Seek(0);
+    if (Failed(Bench().Loader()->LoadGame(saved.get()))) state.SkipWithError("the load failed");
+  }
+}
+BENCHMARK(BM_LoadOverAGame)->Unit(benchmark::kMillisecond);
+
 void BM_LoadFromFile(benchmark::State& state) {
   if (!Bench().Ready()) return state.SkipWithError("the modules or the game are missing");
   const std::string path = Bench().File("load.sav");
   Bench().Engine()->SaveGameToFile(path, "");
   for (auto _ : state) {
+    state.PauseTiming();
+    Bench().Loader()->NewGame("");
+    state.ResumeTiming();
     ref_ptr<VelaFileStream> file(new VelaFileStream());
     if (!file->Open(path.c_str(), "rb") || Failed(Bench().Loader()->LoadGame(file.get())))
       state.SkipWithError("the load failed");

@@ -511,6 +511,7 @@ VelaResult VelaInterpreter::PlanSequence(IGCDBNode* sequence, VelaSequencePlan* 
   }
   auto fail = [plan](VelaSequenceFault fault, std::string label, int line) {
     plan->frames.clear();
+    plan->landed_line = -1;
     plan->fault = fault;
     plan->label = std::move(label);
     plan->line = line;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -18,6 +18,15 @@ namespace fs = std::filesystem;
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// "YYYY-MM-DDThh:mm:ss": digits, and the separators in their places.
+bool IsLocalTime(const std::string& text) {
+  const std::string pattern = "0000-00-00T00:00:00";
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (pattern[i] == '0' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i]) return false;
+  return true;
 }
 
 class RecycleBinTest : public testing::Test {
@@ -42,9 +51,10 @@ TEST_F(RecycleBinTest, MovesTheFileWithARecordOfWhereItCameFrom) {
   std::string record = ReadText(Trash() / "info/ss1.sav.trashinfo");
   // The path escaped as a URL: the space in "game save" becomes %20.
   std::string expected_path = fs::canonical(folder_.Path()).string() + "/game%20save/ss1.sav";
-  EXPECT_TRUE(std::regex_match(record, std::regex("\\[Trash Info\\]\nPath=" + expected_path +
-                                                  "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
-      << record;
+  const std::string head = "[Trash Info]\nPath=" + expected_path + "\nDeletionDate=";
+  ASSERT_EQ(record.substr(0, head.size()), head);
+  EXPECT_TRUE(IsLocalTime(record.substr(head.size(), record.size() - head.size() - 1))) << record;
+  EXPECT_EQ(record.back(), '\n');
   EXPECT_EQ(fs::status(Trash() / "files").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
