@@ -28,6 +28,28 @@ std::vector<std::string> ListFolder(const std::string& path) {
   return names;
 }
 
+bool CreateFolders(const std::string& path) {
+  if (path.empty()) return false;
+  if (GetPathKind(path) == PathKind::kFolder) return true;
+  size_t slash = path.find_last_of('/');
+  // The parent first ("a/b/c" needs "a/b"); "/x" and "x" have none to make.
+  if (slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash))) return false;
+  if (mkdir(path.c_str(), 0755) == 0) return true;
+  return errno == EEXIST && GetPathKind(path) == PathKind::kFolder;
+}
+
+bool GetWriteTime(const std::string& path, int64_t* seconds) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+  return true;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (GetPathKind(path) != PathKind::kFile) return false;
+  return unlink(path.c_str()) == 0;
+}
+
 std::string CurrentFolder() {
   std::unique_ptr<char, void (*)(void*)> path(getcwd(nullptr, 0), free);
   return path ? std::string(path.get()) : std::string(".");

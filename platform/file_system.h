@@ -2,6 +2,7 @@
 // the callers convert from the program's code page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,17 @@ PathKind GetPathKind(const std::string& path);
 // The names in a folder (without "." and ".."), in no particular order;
 // empty when the folder cannot be read.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// Makes the folder and every missing folder above it; true when the folder
+// exists afterwards.
+bool CreateFolders(const std::string& path);
+
+// The time of the file's last change, in seconds since 1970 (UTC); false
+// when the path cannot be read.
+bool GetWriteTime(const std::string& path, int64_t* seconds);
+
+// Deletes a file (never a folder); false when it could not be deleted.
+bool RemoveFile(const std::string& path);
 
 // The process's current folder, absolute; "." when it cannot be told.
 std::string CurrentFolder();

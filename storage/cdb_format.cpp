@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -436,6 +437,98 @@ bool VelaCDBEncode(VelaCDBNode& root, std::vector<uint8_t>* form) {
   form->insert(form->end(), names.begin(), names.end());
   form->insert(form->end(), data.begin(), data.end());
   return true;
+}
+
+namespace {
+
+// The pieces of a form being composed.
+class FormComposer {
+ public:
+  FormComposer() { AddNode("", -1); }
+
+  bool AddPart(const VelaCDBFormPart& part) {
+    FormHeader header;
+    if (part.path.empty() || !part.form || !ParseHeader(part.form, part.size, &header)) return false;
+    const uint64_t table_size = uint64_t{header.count} * kCDBEntrySize;
+    if (header.Total() > part.size || table_size > header.index_size) return false;
+    const int32_t holder = PathNode(part.path, part.path.size() - 1);
+    const auto base = static_cast<uint32_t>(entries_.size() / kCDBEntrySize);
+    const auto name_base = static_cast<uint32_t>(names_.size());
+    const auto data_base = static_cast<uint32_t>(data_.size());
+    const uint8_t* table = part.form + kCDBHeaderSize;
+    names_.insert(names_.end(), table + table_size, table + header.index_size);
+    data_.insert(data_.end(), table + header.index_size, table + header.index_size + header.data_size);
+    // The part's root takes the last name of the path, under its holder.
+    const auto root_name = static_cast<uint32_t>(names_.size());
+    PutBytes(&names_, part.path.back());
+    names_.push_back(0);
+    for (uint32_t i = 0; i < header.count; ++i) {
+      const uint8_t* entry = table + uint64_t{i} * kCDBEntrySize;
+      const auto parent = static_cast<int32_t>(vela_bytes::ReadLE32(entry + 8));
+      const auto type = static_cast<int32_t>(vela_bytes::ReadLE32(entry + 12));
+      const bool root = parent == -1;
+      Put(root && type == kCDBTypeNode ? root_name : vela_bytes::ReadLE32(entry) + name_base,
+          root ? holder : parent + static_cast<int32_t>(base), type, vela_bytes::ReadLE32(entry + 16) + data_base,
+          vela_bytes::ReadLE32(entry + 20));
+    }
+    return true;
+  }
+
+  bool Finish(std::vector<uint8_t>* form) const {
+    const uint64_t index_size = entries_.size() + names_.size();
+    if (kCDBHeaderSize + index_size + data_.size() > kMaxForm) return false;
+    form->reserve(form->size() + kCDBHeaderSize + index_size + data_.size());
+    PutBytes(form, std::string_view(kMagic, 4));
+    vela_bytes::AppendLE32(form, static_cast<uint32_t>(entries_.size() / kCDBEntrySize));
+    vela_bytes::AppendLE32(form, static_cast<uint32_t>(index_size));
+    vela_bytes::AppendLE32(form, static_cast<uint32_t>(data_.size()));
+    form->insert(form->end(), entries_.begin(), entries_.end());
+    form->insert(form->end(), names_.begin(), names_.end());
+    form->insert(form->end(), data_.begin(), data_.end());
+    return true;
+  }
+
+ private:
+  void Put(uint32_t name_offset, int32_t parent, int32_t type, uint32_t data_offset, uint32_t data_size) {
+    for (uint32_t field :
+         {name_offset, 0u, static_cast<uint32_t>(parent), static_cast<uint32_t>(type), data_offset, data_size})
+      vela_bytes::AppendLE32(&entries_, field);
+  }
+
+  int32_t AddNode(std::string_view name, int32_t parent) {
+    const auto index = static_cast<int32_t>(entries_.size() / kCDBEntrySize);
+    Put(static_cast<uint32_t>(names_.size()), parent, kCDBTypeNode, 0, 0);
+    PutBytes(&names_, name);
+    names_.push_back(0);
+    return index;
+  }
+
+  // The node of the path's first count names, added where missing.
+  int32_t PathNode(const std::vector<std::string>& path, size_t count) {
+    int32_t node = 0;
+    std::string key;
+    for (size_t i = 0; i < count; ++i) {
+      key += path[i];
+      key += '/';
+      auto found = nodes_.find(key);
+      node = found != nodes_.end() ? found->second : (nodes_[key] = AddNode(path[i], node));
+    }
+    return node;
+  }
+
+  std::vector<uint8_t> entries_;
+  std::vector<uint8_t> names_;
+  std::vector<uint8_t> data_;
+  std::map<std::string, int32_t> nodes_;
+};
+
+}  // namespace
+
+bool VelaCDBComposeForm(const std::vector<VelaCDBFormPart>& parts, std::vector<uint8_t>* form) {
+  FormComposer composer;
+  for (const VelaCDBFormPart& part : parts)
+    if (!composer.AddPart(part)) return false;
+  return composer.Finish(form);
 }
 
 uint32_t VelaCDBDecode(const uint8_t* bytes, size_t size, VelaCDBNode* target) {

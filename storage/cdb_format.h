@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "storage/stream.h"
@@ -20,6 +21,21 @@ inline constexpr uint32_t kCDBEntrySize = 24;
 // Appends the stored form of the subtree rooted at root to *form. False when
 // the form would not fit 32-bit sizes.
 bool VelaCDBEncode(VelaCDBNode& root, std::vector<uint8_t>* form);
+
+// One subtree of a composed form: its stored form, and the names of the
+// nodes from the composed root down to it, the last one its own name.
+struct VelaCDBFormPart {
+  std::vector<std::string> path;
+  const uint8_t* form = nullptr;
+  size_t size = 0;
+};
+
+// The stored form of a tree that holds each part at its path, made from the
+// parts' forms without building the tree: the nodes on the paths are added
+// once each, the parts' entries renumbered and their areas appended. False
+// when a part is not a stored form, a path is empty, or the result would not
+// fit 32-bit sizes.
+bool VelaCDBComposeForm(const std::vector<VelaCDBFormPart>& parts, std::vector<uint8_t>* form);
 
 // Rebuilds the form found at the start of bytes beneath target, which must be
 // empty. Returns the length of the form (16 + index size + data size), or 0

@@ -1,8 +1,12 @@
 #include "storage/lzss.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
@@ -330,6 +334,123 @@ ref_ptr<IGBuffer> CompressToBuffer(const uint8_t* bytes, uint32_t size) {
   if (coder.Encode(bytes, size, buffer->GetPointer(), encoded_size, &written) != VelaLZSS::kSuccess ||
       written != encoded_size)
     return nullptr;
+  return buffer;
+}
+
+namespace {
+
+// The match search of the quick encoder: for each three-byte prefix the
+// latest position holding it, and for each position (modulo the ring) the
+// one before it with the same prefix.
+class QuickMatcher {
+ public:
+  static constexpr uint32_t kRingSize = VelaLZSS::kRingSize;
+  static constexpr uint32_t kMaxMatch = VelaLZSS::kMaxMatch;
+  static constexpr uint32_t kMinMatch = VelaLZSS::kMinMatch;
+  static constexpr uint32_t kWindow = kRingSize - kMaxMatch;  // how far back a match may start
+  static constexpr int kChain = 8;                            // candidates tried per position
+  // Positions inside a match that join the chains: the first few only, as
+  // later ones seldom start a longer match than the chains already offer.
+  static constexpr uint32_t kInsertedOfMatch = 4;
+
+  QuickMatcher(const uint8_t* bytes, uint32_t size) : bytes_(bytes), size_(size) { heads_.fill(-1); }
+
+  void Insert(uint32_t position) {
+    if (position + kMinMatch > size_) return;
+    uint32_t hash = Hash(position);
+    previous_[position & (kRingSize - 1)] = heads_[hash];
+    heads_[hash] = static_cast<int32_t>(position);
+  }
+
+  // The longest match for the bytes at position (its length, 0 for none
+  // of kMin bytes or more), and where it starts in *from.
+  uint32_t Longest(uint32_t position, uint32_t* from) const {
+    if (position + kMinMatch > size_) return 0;
+    const uint32_t limit = std::min<uint32_t>(kMaxMatch, size_ - position);
+    uint32_t best = 0;
+    int32_t candidate = heads_[Hash(position)];
+    // A position within the window still has its own chain entry: the slot
+    // is only reused a whole ring later.
+    for (int tries = 0; candidate >= 0 && tries < kChain; ++tries) {
+      const auto start = static_cast<uint32_t>(candidate);
+      if (position - start > kWindow) break;
+      const uint32_t length = CommonLength(bytes_ + start, bytes_ + position, limit);
+      if (length > best) {
+        best = length;
+        *from = start;
+        if (length == limit) break;
+      }
+      candidate = previous_[start & (kRingSize - 1)];
+    }
+    return best >= kMinMatch ? best : 0;
+  }
+
+ private:
+  static constexpr int kHashBits = 14;
+
+  // How many bytes a and b share from the start, up to limit; eight at a
+  // time where the machine's order allows.
+  static uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
+    uint32_t length = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; length + 8 <= limit; length += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + length, 8);
+        std::memcpy(&y, b + length, 8);
+        if (x != y) return length + static_cast<uint32_t>(std::countr_zero(x ^ y) / 8);
+      }
+    }
+    while (length < limit && a[length] == b[length]) ++length;
+    return length;
+  }
+
+  uint32_t Hash(uint32_t position) const {
+    uint32_t key = bytes_[position] | bytes_[position + 1] << 8 | bytes_[position + 2] << 16;
+    return (key * 2654435761u) >> (32 - kHashBits);
+  }
+
+  const uint8_t* bytes_;
+  uint32_t size_;
+  std::array<int32_t, 1 << kHashBits> heads_;
+  std::array<int32_t, kRingSize> previous_{};
+};
+
+}  // namespace
+
+ref_ptr<IGBuffer> CompressToBufferQuick(const uint8_t* bytes, uint32_t size) {
+  if (!bytes || size == 0) return nullptr;
+  std::vector<uint8_t> out;
+  out.reserve(VelaLZSS::MaxEncodedSize(size));
+  auto matcher = std::make_unique<QuickMatcher>(bytes, size);
+  size_t flags_at = 0;
+  int item = 8;  // items in the current group
+  uint32_t position = 0;
+  while (position < size) {
+    if (item == 8) {
+      flags_at = out.size();
+      out.push_back(0);
+      item = 0;
+    }
+    uint32_t from = 0;
+    const uint32_t length = matcher->Longest(position, &from);
+    if (length > 0) {
+      const uint32_t ring = (kStart + from) & (VelaLZSS::kRingSize - 1);
+      out.push_back(static_cast<uint8_t>(ring & 0xFF));
+      out.push_back(static_cast<uint8_t>(((ring >> 4) & 0xF0) | (VelaLZSS::kMaxMatch - length)));
+      for (uint32_t k = 0; k < std::min(length, QuickMatcher::kInsertedOfMatch); ++k) matcher->Insert(position + k);
+      position += length;
+    } else {
+      out[flags_at] |= static_cast<uint8_t>(1u << item);
+      out.push_back(bytes[position]);
+      matcher->Insert(position);
+      ++position;
+    }
+    ++item;
+  }
+  if (out.size() > UINT32_MAX) return nullptr;
+  ref_ptr<IGBuffer> buffer = NewBuffer(static_cast<uint32_t>(out.size()));
+  if (!buffer) return nullptr;
+  std::memcpy(buffer->GetPointer(), out.data(), out.size());
   return buffer;
 }
 

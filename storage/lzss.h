@@ -88,6 +88,13 @@ class VelaLZSS {
 // no buffer can be made.
 ref_ptr<IGBuffer> CompressToBuffer(const uint8_t* bytes, uint32_t size);
 
+// The same, encoded by a quicker search for data written often (the save
+// files): candidate matches are taken from hash chains of a few entries
+// instead of the binary tree, and only from the bytes given (not from the
+// ring's zeros), so the coding is a little larger. Any decoder of the
+// format reads it. Null for an empty input or when no buffer can be made.
+ref_ptr<IGBuffer> CompressToBufferQuick(const uint8_t* bytes, uint32_t size);
+
 // A new buffer holding the decoding of all encoded_size bytes. A decoded_size
 // of 0 is measured first by a dry run; otherwise the data must decode to
 // exactly decoded_size bytes. Null when it does not (the data is damaged or

@@ -1,7 +1,9 @@
 #include "framework/component/if_debug.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/component/output.h"
 #include "platform/message_box.h"
@@ -16,9 +18,7 @@ int32_t VelaIfDebug::Register(const void* record) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (breakpoints_.count(address)) BreakpointHit(address);
-    State& state = records_[address];
-    twice = state == kAlive;
-    state = kAlive;
+    twice = !alive_.Insert(address);
     live = ++live_;
   }
   // Reported outside the lock: showing the error uses tracked objects too.
@@ -32,9 +32,7 @@ int32_t VelaIfDebug::Unregister(const void* record) {
   int32_t live = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    State& state = records_[address];
-    not_alive = state != kAlive;
-    state = kReleased;
+    not_alive = !alive_.Erase(address);
     live = --live_;
   }
   if (not_alive) ShowSystemError("リソース取り扱い異常（開放時）");
@@ -51,10 +49,11 @@ void VelaIfDebug::SetBreakpoints(const uintptr_t* addresses) {
 // then a box with the count.
 VelaIfDebug::~VelaIfDebug() {
   if (live_ <= 0) return;
+  std::vector<uintptr_t> alive = alive_.Addresses();
+  std::sort(alive.begin(), alive.end());
   std::string report = "DWORD breakpoint[]={\n";
   int listed = 0;
-  for (const auto& [address, state] : records_) {
-    if (state != kAlive) continue;
+  for (uintptr_t address : alive) {
     char item[32];
     std::snprintf(item, sizeof item, "0x%0*jx,", int(sizeof(uintptr_t) * 2), static_cast<uintmax_t>(address));
     report += item;

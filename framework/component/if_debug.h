@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <set>
 
+#include "framework/component/address_set.h"
 #include "framework/component/unknown.h"
 
 class IGIfDebug : public IUnknown {
@@ -25,10 +25,12 @@ class VelaIfDebug final : public VelaPlainCounted<IGIfDebug> {
   int32_t LiveCount() const { return live_; }
 
  private:
-  enum State : uint8_t { kAlive = 1, kReleased = 2 };
   // Objects may be released on the modules' threads.
   std::mutex mutex_;
   int32_t live_ = 0;
-  std::map<uintptr_t, State> records_;
+  // The addresses registered and not yet released: a second registration
+  // or a release of one not here is reported. Every CDB node and value
+  // passes here, so the set allocates nothing per object.
+  VelaAddressSet alive_;
   std::set<uintptr_t> breakpoints_;
 };

@@ -453,54 +453,127 @@ void VelaInterpreter::TakeSnapshot() {
 VelaResult VelaInterpreter::RestorePosition(std::string_view label, int line) {
   const LabelEntry* entry = script_.FindLabel(label);
   if (!entry || !script_.FindFile(entry->file)) return E_FAIL;
+  const int row = FindLineRow(*entry, line);
+  if (row < 0) return E_FAIL;
+  LabelEntry copy = *entry;
   frames_.emplace_back();
-  SetPosition(*entry);
-  ExecFrame& frame = frames_.back();
+  SetPosition(copy);
+  frames_.back().row = row;
+  frames_.back().line = line;
+  return S_OK;
+}
+
+int VelaInterpreter::FindLineRow(const LabelEntry& label, int line) const {
+  const std::shared_ptr<ScenarioFile> file = script_.File(label.file);
+  if (!file) return -1;
   // Row 0 is the header, never a position.
-  for (int row = std::max(entry->row, 1); row < frame.file->RowCount(); ++row) {
-    if (frame.file->IsContinuation(row) || frame.file->IsLineEmpty(row)) continue;
-    if (frame.file->CellInt(kColLine, row) != line) continue;
-    frame.row = row;
-    frame.line = line;
-    return S_OK;
+  for (int row = std::max(label.row, 1); row < file->RowCount(); ++row) {
+    if (file->IsContinuation(row) || file->IsLineEmpty(row)) continue;
+    if (file->CellInt(kColLine, row) == line) return row;
   }
-  frames_.pop_back();
-  return E_FAIL;
+  return -1;
+}
+
+// The block runs from the label row to the next label row or the end of
+// its lines, as the frame walks it.
+int VelaInterpreter::FindEarlierRow(const LabelEntry& label, int line) const {
+  const std::shared_ptr<ScenarioFile> file = script_.File(label.file);
+  if (!file || label.row < 1 || label.row >= file->RowCount()) return -1;
+  int best_row = -1;
+  int best_line = 0;
+  for (int row = label.row; row < file->RowCount() && !file->IsLineEmpty(row); ++row) {
+    char marker = Marker(file->Cell(kColSeq, row));
+    if (row > label.row && (marker == '@' || marker == '&' || marker == '*')) break;
+    if (file->IsContinuation(row)) continue;
+    int row_line = file->CellInt(kColLine, row);
+    if (row_line < line && (best_row < 0 || row_line > best_line)) {
+      best_row = row;
+      best_line = row_line;
+    }
+  }
+  return best_row;
 }
 
 VelaResult VelaInterpreter::RestoreSequence(IGCDBNode* sequence) {
-  frames_.clear();
-  for (int i = 0;; ++i) {
-    IGCDBNode* entry = sequence ? sequence->FindNode(VelaFormat("%d", i)) : nullptr;
-    if (!entry) return S_OK;
-    VelaResult result = RestorePosition(ReadString(entry, "label"), ReadLong(entry, "lineno"));
-    if (Succeeded(result)) result = RestoreCallState(entry, frames_.back());
-    if (Failed(result)) {
-      frames_.clear();
-      return result;
+  VelaSequencePlan plan;
+  VelaResult result = PlanSequence(sequence, &plan);
+  if (Succeeded(result)) ApplySequence(plan);
+  return result;
+}
+
+VelaResult VelaInterpreter::PlanSequence(IGCDBNode* sequence, VelaSequencePlan* plan) const {
+  *plan = VelaSequencePlan();
+  std::vector<IGCDBNode*> entries;
+  for (int i = 0; sequence; ++i) {
+    IGCDBNode* entry = sequence->FindNode(VelaFormat("%d", i));
+    if (!entry) break;
+    entries.push_back(entry);
+  }
+  auto fail = [plan](VelaSequenceFault fault, std::string label, int line) {
+    plan->frames.clear();
+    plan->landed_line = -1;
+    plan->fault = fault;
+    plan->label = std::move(label);
+    plan->line = line;
+    return E_FAIL;
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const bool innermost = i + 1 == entries.size();
+    std::string key = ReadString(entries[i], "label");
+    const int line = ReadLong(entries[i], "lineno");
+    const LabelEntry* label = script_.FindLabel(key);
+    if (!label || !script_.FindFile(label->file)) return fail(VelaSequenceFault::kLabelMissing, key, line);
+    VelaSavedFrame frame;
+    frame.label = *label;
+    frame.line = line;
+    frame.row = FindLineRow(*label, line);
+    if (frame.row < 0 && !innermost) return fail(VelaSequenceFault::kCallerLineMissing, key, line);
+    if (frame.row < 0) {
+      frame.row = FindEarlierRow(*label, line);
+      if (frame.row < 0) return fail(VelaSequenceFault::kLineMissing, key, line);
+      frame.line = script_.File(label->file)->CellInt(kColLine, frame.row);
+      plan->label = key;
+      plan->line = line;
+      plan->landed_line = frame.line;
     }
+    if (!PlanCallState(entries[i], &frame)) return fail(VelaSequenceFault::kCallChanged, key, line);
+    plan->frames.push_back(std::move(frame));
+  }
+  return S_OK;
+}
+
+void VelaInterpreter::ApplySequence(const VelaSequencePlan& plan) {
+  frames_.clear();
+  for (const VelaSavedFrame& saved : plan.frames) {
+    frames_.emplace_back();
+    SetPosition(saved.label);
+    ExecFrame& frame = frames_.back();
+    frame.row = saved.row;
+    frame.line = saved.line;
+    frame.resume_next = saved.resume_next;
+    frame.caller_args = saved.caller_args;
   }
 }
 
-// The optional keys of a saved frame (see TakeSnapshot). A resume row that
-// does not continue the restored line means the save does not fit the
-// script: the load fails.
-VelaResult VelaInterpreter::RestoreCallState(IGCDBNode* entry, ExecFrame& frame) {
+// A resume row that does not continue the restored line means the save
+// does not fit the script: the load fails.
+bool VelaInterpreter::PlanCallState(IGCDBNode* entry, VelaSavedFrame* frame) const {
   if (IGCDBDataLong* resume = FindLong(entry, "resume_after")) {
+    const std::shared_ptr<ScenarioFile> file = script_.File(frame->label.file);
     const int offset = resume->Get();
-    if (offset < 0 || offset >= frame.file->RowCount() - frame.row) return E_FAIL;
-    for (int row = frame.row + 1; row <= frame.row + offset; ++row)
-      if (!frame.file->IsContinuation(row)) return E_FAIL;
-    frame.row += offset;
-    frame.resume_next = true;
+    if (offset < 0 || offset >= file->RowCount() - frame->row) return false;
+    for (int row = frame->row + 1; row <= frame->row + offset; ++row)
+      if (!file->IsContinuation(row)) return false;
+    frame->row += offset;
+    frame->resume_next = true;
   }
   if (IGCDBNode* args = entry->FindNode("caller_args")) {
     VelaMacroArgs kept;
     for (size_t a = 0; a < kept.size(); ++a)
       if (IGCDBDataString* arg = FindString(args, VelaFormat("arg%zu", a + 1))) kept[a] = arg->Get();
-    frame.caller_args = kept;
+    frame->caller_args = kept;
   }
-  return S_OK;
+  return true;
 }
 
 VelaResult VelaInterpreter::MoveToRow(int row) {

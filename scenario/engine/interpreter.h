@@ -40,6 +40,37 @@ struct ExecFrame {
   std::optional<VelaMacroArgs> caller_args;
 };
 
+// One frame of a saved call stack, checked against the loaded script: the
+// position it resumes at and what it carries.
+struct VelaSavedFrame {
+  LabelEntry label;
+  int row = -1;
+  int line = 0;
+  bool resume_next = false;
+  std::optional<VelaMacroArgs> caller_args;
+};
+
+// Why a saved call stack does not fit the loaded script.
+enum class VelaSequenceFault {
+  kNone,
+  kLabelMissing,       // a frame's label is gone
+  kCallerLineMissing,  // a calling frame's line is gone: landing early would call again
+  kCallChanged,        // a calling frame's line no longer holds the call where it was
+  kLineMissing,        // the innermost line is gone and no earlier line of its label is left
+};
+
+// A saved call stack made ready to restore. When the innermost frame's line
+// was removed from the script, the frame resumes at the nearest earlier
+// numbered row of the same label block instead.
+struct VelaSequencePlan {
+  std::vector<VelaSavedFrame> frames;
+  VelaSequenceFault fault = VelaSequenceFault::kNone;
+  std::string label;     // the frame at fault, or the innermost frame when it moved
+  int line = 0;          // its saved line
+  int landed_line = -1;  // the earlier line the innermost frame moved to, or -1
+  bool Moved() const { return landed_line >= 0; }
+};
+
 // Results of one command.
 enum VelaCommandResult : int { kCommandError = 0, kCommandGoOn = 1, kCommandStop = 2 };
 
@@ -76,8 +107,16 @@ class VelaInterpreter {
   // on, whose line number is line.
   VelaResult RestorePosition(std::string_view label, int line);
   // Empties the call stack and restores one frame per "%d" child
-  // (lineno, label) of a saved sequence node.
+  // (lineno, label) of a saved sequence node (PlanSequence, then
+  // ApplySequence; nothing changes when the plan fails).
   VelaResult RestoreSequence(IGCDBNode* sequence);
+  // Checks a saved sequence node against the loaded script and works out
+  // where each frame resumes, changing nothing. E_FAIL with plan->fault set
+  // when it does not fit.
+  VelaResult PlanSequence(IGCDBNode* sequence, VelaSequencePlan* plan) const;
+  // Replaces the call stack by the planned frames, as RestorePosition
+  // enters each.
+  void ApplySequence(const VelaSequencePlan& plan);
   // Moves the current frame to a row of its file, taking the row's line
   // number when it has one (the script tools walk every row); E_FAIL when
   // the engine is idle or the row lies outside the file.
@@ -133,7 +172,14 @@ class VelaInterpreter {
   // No later page row continues the page row's line.
   static bool IsLastPageOfLine(const ScenarioFile& file, int row);
   VelaResult GoInternal(std::string_view name, bool scope_rules);
-  VelaResult RestoreCallState(IGCDBNode* entry, ExecFrame& frame);
+  // The first row of the label's file, from the label on, that starts the
+  // line; -1 when none does.
+  int FindLineRow(const LabelEntry& label, int line) const;
+  // The row of the label's block with the nearest line below line; -1 when
+  // none is left.
+  int FindEarlierRow(const LabelEntry& label, int line) const;
+  // The optional keys of a saved frame (see TakeSnapshot).
+  bool PlanCallState(IGCDBNode* entry, VelaSavedFrame* frame) const;
   void UpdateLineNumber(ExecFrame& frame);
   void Step();
 

@@ -29,7 +29,18 @@ void VelaPageHistory::Add(IGCDBNode* page, bool ends_message) {
     pages_.push_front(entry);
   }
   merge_ = !ends_message;
+  Trim();
+}
+
+void VelaPageHistory::Trim() {
   while (max_pages_ != 0 && static_cast<int>(pages_.size()) > max_pages_) pages_.pop_back();
+}
+
+void VelaPageHistory::AddRestored(ref_ptr<IGCDBNode> page) {
+  if (!page) return;
+  pages_.push_front(std::move(page));
+  merge_ = false;
+  Trim();
 }
 
 IGCDBNode* VelaPageHistory::Page(int index) const {

@@ -14,6 +14,9 @@ class VelaPageHistory {
   // Adds a copy of the page; a page after one that did not end its message
   // joins that entry (latest name, voice and pictures, texts joined).
   void Add(IGCDBNode* page, bool ends_message);
+  // An entry of a loaded save: the node itself (no copy) becomes the
+  // newest entry, never joined to the one before it; it ends its message.
+  void AddRestored(ref_ptr<IGCDBNode> page);
   int Count() const { return static_cast<int>(pages_.size()); }
   // Entry index (0 = newest), or null.
   IGCDBNode* Page(int index) const;
@@ -22,6 +25,9 @@ class VelaPageHistory {
   int MaxSnapshotPages() const { return max_snapshot_pages_; }
 
  private:
+  // Drops the oldest entries beyond the limit.
+  void Trim();
+
   std::deque<ref_ptr<IGCDBNode>> pages_;
   int max_pages_ = 200;
   int max_snapshot_pages_ = 10;

@@ -23,6 +23,9 @@ class IGPerformer : public IUnknown {
   // An unknown command row; the value is the command's result.
   virtual int SpecialCommand(IGCDBNode* page) = 0;
   virtual void ShowHistory(IGCDBNode* history) = 0;
+  // The settings changed (the configuration was closed): take up the new
+  // ones. A performer that reads them on every page has nothing to do.
+  virtual void TakeUpSettings() {}
 };
 
 // A named action run by ProcessRequest: 1 go on, 2 stop the story.

@@ -1,13 +1,19 @@
 // The engine's life cycle, and its operations handed to its parts.
 #include "scenario/engine/scenario.h"
 
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/jobs/root_job.h"
 #include "scenario/engine/cdb_access.h"
+#include "scenario/engine/engine_job.h"
 #include "storage/stream_mng.h"
 
 using namespace vela_cdb;
 
-VelaScenario::VelaScenario() : interpreter_(*this, script_, state_, requests_) {
+VelaScenario::VelaScenario()
+    : interpreter_(*this, script_, state_, requests_), save_data_(*this, state_, interpreter_), config_(*this, state_) {
   state_.SetScriptErrorReport([this](std::string_view text) { interpreter_.ReportScriptError(text); });
+  state_.SetSnapshotHook([this] { save_data_.CaptureScreen(); });
 }
 
 VelaScenario::~VelaScenario() = default;
@@ -23,12 +29,15 @@ VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   RegisterFolderAliases();
   WriteLong(state_.System(), "avg/skip_to_menu/enable", 1);
   WriteLong(state_.System(), "avg/auto_play/enable", 1);
+  save_data_.Initialize();
+  AttachJob();
   VelaResult result = LoadTables();
   if (Failed(result)) return result;
   SetHistoryLimits(200, 10);
   ResetPages();
   SetupGlobalState();
   state_.DeclareLocalVariables();
+  config_.ApplyKeyConfig();
   if (load_scenario) return LoadFileList(false);
   return S_OK;
 }
@@ -47,25 +56,77 @@ void VelaScenario::RegisterFolderAliases() {
   folders->EndData(values);
 }
 
+// The settings start from their defaults; a global save of this game then
+// replaces them with everything else it holds.
 void VelaScenario::SetupGlobalState() {
   state_.CreateGlobal();
-  LoadGlobal();
+  config_.InstallDefaults();
+  if (ReadLong(state_.System(), "global_savedata/init") == 0) LoadGlobal();
   state_.DeclareGlobalVariables();
 }
 
+void VelaScenario::AttachJob() {
+  if (!job_) job_ = ref_ptr<IGJob>(new VelaEngineJob([this] { OnFrame(); }));
+  if (job_->HasParent()) return;
+  if (ref_ptr<IGRootJob> root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob)) root->AddChild(job_.get(), 0);
+}
+
+void VelaScenario::DetachJob() {
+  if (job_ && job_->HasParent()) job_->Remove();
+}
+
+void VelaScenario::OnFrame() { config_.FrameWork(); }
+
 void VelaScenario::Terminate() {
   SaveGlobal();
+  DetachJob();
   ClearFiles();
   interpreter_.ClearStack();
   state_.Clear();
+  save_data_.Clear();
+  config_.Clear();
 }
 
 VelaResult VelaScenario::LoadTables() { return state_.LoadTables(); }
 
-// The global save data belongs to the save-data module; until it is
-// plugged in, the global state lives for the process only.
-VelaResult VelaScenario::SaveGlobal() { return S_OK; }
-VelaResult VelaScenario::LoadGlobal() { return S_OK; }
+VelaResult VelaScenario::SaveGlobal() { return save_data_.SaveGlobal(); }
+VelaResult VelaScenario::LoadGlobal() { return save_data_.LoadGlobal(); }
+
+// ---- save data ----------------------------------------------------------------------
+
+VelaResult VelaScenario::LoadGame(IGStream* stream) { return save_data_.LoadGame(stream); }
+
+VelaResult VelaScenario::SaveGameToFile(std::string_view path, std::string_view kind) {
+  return save_data_.SaveGameToFile(path, kind);
+}
+
+VelaResult VelaScenario::SaveGame(IGStream* stream, std::string_view kind) { return save_data_.SaveGame(stream, kind); }
+
+VelaResult VelaScenario::SaveRotating(std::string_view kind) { return save_data_.SaveRotating(kind); }
+
+void VelaScenario::SetSaveListFilter(std::string_view kind) { save_data_.SetSaveListFilter(kind); }
+
+bool VelaScenario::NextSaveFile(VelaSaveFileRecord* record) { return save_data_.NextSaveFile(record); }
+
+void VelaScenario::EndSaveList() { save_data_.EndSaveList(); }
+
+VelaResult VelaScenario::ReadSaveInfo(IGStream* stream, VelaSaveHeader* header, IGBg** thumbnail,
+                                      IGCDBNode** description) {
+  return save_data_.ReadSaveInfo(stream, header, thumbnail, description);
+}
+
+VelaResult VelaScenario::ReadSaveInfoFromFile(std::string_view path, VelaSaveHeader* header, IGBg** thumbnail,
+                                              IGCDBNode** description) {
+  return save_data_.ReadSaveInfoFromFile(path, header, thumbnail, description);
+}
+
+VelaResult VelaScenario::ReadSaveTree(IGStream* stream, VelaSaveHeader* header, IGCDBNode** tree) {
+  return save_data_.ReadSaveTree(stream, header, tree);
+}
+
+VelaResult VelaScenario::ReadSaveTreeFromFile(std::string_view path, VelaSaveHeader* header, IGCDBNode** tree) {
+  return save_data_.ReadSaveTreeFromFile(path, header, tree);
+}
 
 // ---- scenario files ---------------------------------------------------------
 

@@ -6,9 +6,13 @@
 //     the snapshot, the page history and the continual effects;
 //   - the interpreter (VelaInterpreter): the call stack and the commands;
 //   - the request queue (VelaRequestQueue): requests and their handlers.
-// Further parts (save data, configuration, the script tools) sit beside
-// these: classes of their own that take the engine, or the parts they need,
-// and to which the engine's operations forward.
+//   - the save data (VelaSaveData): save files, their listing, loading,
+//     the pending load, the screen capture and the global save data;
+//   - the configuration (VelaConfig): the player's settings, the key
+//     configuration and the work that applies them every frame.
+// Further parts (the script tools) sit beside these: classes of their own
+// that take the engine, or the parts they need, and to which the engine's
+// operations forward.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +22,13 @@
 #include <vector>
 
 #include "framework/component/ref_ptr.h"
+#include "framework/jobs/job.h"
+#include "scenario/engine/config.h"
 #include "scenario/engine/interpreter.h"
 #include "scenario/engine/loaded_script.h"
 #include "scenario/engine/performer.h"
 #include "scenario/engine/request_queue.h"
+#include "scenario/engine/save_data.h"
 #include "scenario/engine/story_state.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"
@@ -42,6 +49,10 @@ class VelaScenario : public VelaTracked<IUnknown> {
   const VelaInterpreter& Interpreter() const { return interpreter_; }
   VelaRequestQueue& Requests() { return requests_; }
   const VelaRequestQueue& Requests() const { return requests_; }
+  VelaSaveData& SaveData() { return save_data_; }
+  const VelaSaveData& SaveData() const { return save_data_; }
+  VelaConfig& Config() { return config_; }
+  const VelaConfig& Config() const { return config_; }
 
   // ---- life cycle -----------------------------------------------------------
   virtual VelaResult Initialize(IGCDBNode* system_cdb, bool load_scenario);
@@ -157,9 +168,38 @@ class VelaScenario : public VelaTracked<IUnknown> {
     requests_.RegisterHandler(name, handler);
   }
 
+  // ---- save data (see save_data.h) ------------------------------------------------
+  // S_OK, kVelaLoadMovedEarlier or E_FAIL; LoadGameMessage tells the player
+  // why a load failed or where it had to resume.
+  virtual VelaResult LoadGame(IGStream* stream);
+  const std::string& LoadGameMessage() const { return save_data_.LoadMessage(); }
+  // kind "" means "SaveData" (slot saves and the quick save).
+  virtual VelaResult SaveGameToFile(std::string_view path, std::string_view kind);
+  virtual VelaResult SaveGame(IGStream* stream, std::string_view kind);
+  virtual VelaResult SaveRotating(std::string_view kind);
+  virtual void SetSaveListFilter(std::string_view kind);
+  virtual bool NextSaveFile(VelaSaveFileRecord* record);
+  virtual void EndSaveList();
+  virtual VelaResult ReadSaveInfo(IGStream* stream, VelaSaveHeader* header, IGBg** thumbnail, IGCDBNode** description);
+  virtual VelaResult ReadSaveInfoFromFile(std::string_view path, VelaSaveHeader* header, IGBg** thumbnail,
+                                          IGCDBNode** description);
+  virtual VelaResult ReadSaveTree(IGStream* stream, VelaSaveHeader* header, IGCDBNode** tree);
+  virtual VelaResult ReadSaveTreeFromFile(std::string_view path, VelaSaveHeader* header, IGCDBNode** tree);
+  virtual bool HasPendingLoad() const { return save_data_.HasPendingLoad(); }
+  virtual VelaResult SetPendingLoad(IGStream* stream) { return save_data_.SetPendingLoad(stream); }
+  virtual VelaResult GetPendingLoad(IGStream** stream) { return save_data_.GetPendingLoad(stream); }
+  virtual VelaResult ClearPendingLoad() { return save_data_.ClearPendingLoad(); }
+  virtual void ClearThumbnail() { save_data_.ClearThumbnail(); }
+
   // ---- global state (stored by the save data) -----------------------------------
   virtual VelaResult SaveGlobal();
   virtual VelaResult LoadGlobal();
+
+  // ---- configuration (see config.h) ------------------------------------------------
+  virtual VelaResult BeginConfig() { return config_.BeginConfig(); }
+  virtual VelaResult ResetConfig() { return config_.ResetConfig(); }
+  virtual VelaResult EndConfig(bool cancel) { return config_.EndConfig(cancel); }
+  void ApplyKeyConfig() { config_.ApplyKeyConfig(); }
 
   // ---- errors -----------------------------------------------------------------
   // Prefixes the current position ("[file(row):line] ") and writes the text
@@ -173,9 +213,17 @@ class VelaScenario : public VelaTracked<IUnknown> {
   // logical folder of the stream manager.
   void RegisterFolderAliases();
   void SetupGlobalState();
+  // The engine's job joins the root job (when one runs) for its work of
+  // every frame, and leaves it at the end.
+  void AttachJob();
+  void DetachJob();
+  void OnFrame();
 
   VelaLoadedScript script_;
   VelaStoryState state_;
   VelaRequestQueue requests_;
   VelaInterpreter interpreter_;
+  VelaSaveData save_data_;
+  VelaConfig config_;
+  ref_ptr<IGJob> job_;
 };

@@ -328,6 +328,7 @@ void VelaStoryState::TakeSnapshot(ref_ptr<IGCDBNode> sequence) {
   for (int i = 0; i < history_.Count() && i < history_.MaxSnapshotPages(); ++i)
     snapshot_.history.emplace_back(history_.Page(i));
   snapshot_.valid = true;
+  if (snapshot_hook_) snapshot_hook_();
 }
 
 // ---- history --------------------------------------------------------------------

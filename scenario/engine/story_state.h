@@ -58,6 +58,8 @@ class VelaStoryState {
 
   // Script errors found while forming pages and reading variables go here.
   void SetScriptErrorReport(ErrorReport report) { report_ = std::move(report); }
+  // Runs after every snapshot (the save data captures the screen there).
+  void SetSnapshotHook(std::function<void()> hook) { snapshot_hook_ = std::move(hook); }
 
   // ---- the trees ----------------------------------------------------------------
   // Keeps the game's system CDB (a new tree when none is given).
@@ -128,6 +130,8 @@ class VelaStoryState {
   void SetHistoryLimits(int max_pages, int max_snapshot_pages);
   void ClearPageHistory();
   void AddHistoryPage(IGCDBNode* page, bool ends_message) { history_.Add(page, ends_message); }
+  // A stored entry of a loaded save, kept as it is (see VelaPageHistory).
+  void RestoreHistoryPage(ref_ptr<IGCDBNode> page) { history_.AddRestored(std::move(page)); }
   int HistoryCount() const { return history_.Count(); }
   IGCDBNode* HistoryPage(int index) const { return history_.Page(index); }
   ref_ptr<IGCDBNode> BuildHistoryNode() const { return history_.BuildNode(); }
@@ -161,4 +165,5 @@ class VelaStoryState {
   VelaSnapshot snapshot_;
   VelaPageHistory history_;
   ErrorReport report_;
+  std::function<void()> snapshot_hook_;
 };

@@ -1,4 +1,6 @@
 // The CDBD stored form, copying and the text dump.
+#include "storage/cdb_format.h"
+
 #include <climits>
 #include <functional>
 #include <string>
@@ -274,6 +276,43 @@ TEST_F(CdbFormat, DumpWritesOncePerNode) {
   ref_ptr<VectorStream> stream(new VectorStream());
   root_->Dump(stream.get(), 1);
   EXPECT_EQ(stream->writes, 4) << "root, a, a/b and d";
+}
+
+}  // namespace
+
+namespace {
+
+// Forms composed from the forms of subtrees load as the tree that holds
+// those subtrees at their paths.
+TEST_F(CdbFormat, ComposedFormsLoadAsTheWholeTree) {
+  ref_ptr<IGCDBNode> page = NewTree();
+  page->GetString("text/text")->Set("hello");
+  page->GetLongArray("plane/pos")->SetAt(7, 1);
+  ref_ptr<IGCDBNode> entry = NewTree();
+  entry->GetLong("n")->Set(1);
+  ref_ptr<IGCDBNode> empty = NewTree();
+  const std::vector<uint8_t> page_form = SaveBytes(page.get());
+  const std::vector<uint8_t> entry_form = SaveBytes(entry.get());
+  const std::vector<uint8_t> empty_form = SaveBytes(empty.get());
+  std::vector<uint8_t> composed;
+  ASSERT_TRUE(VelaCDBComposeForm({{{"page"}, page_form.data(), page_form.size()},
+                                  {{"history", "0"}, entry_form.data(), entry_form.size()},
+                                  {{"history", "1"}, page_form.data(), page_form.size()},
+                                  {{"a", "b", "c"}, empty_form.data(), empty_form.size()}},
+                                 &composed));
+
+  root_->GetNode("page")->CopyFrom(page.get());
+  root_->GetNode("history/0")->CopyFrom(entry.get());
+  root_->GetNode("history/1")->CopyFrom(page.get());
+  root_->GetNode("a/b/c");
+  ref_ptr<IGCDBNode> loaded = NewTree();
+  ASSERT_EQ(LoadBytes(loaded.get(), composed), composed.size());
+  EXPECT_EQ(DumpText(loaded.get(), 0), DumpText(root_.get(), 0));
+
+  // Parts that are not forms, and parts without a place, are refused.
+  std::vector<uint8_t> cut(page_form.begin(), page_form.end() - 1);
+  EXPECT_FALSE(VelaCDBComposeForm({{{"page"}, cut.data(), cut.size()}}, &composed));
+  EXPECT_FALSE(VelaCDBComposeForm({{{}, page_form.data(), page_form.size()}}, &composed));
 }
 
 }  // namespace

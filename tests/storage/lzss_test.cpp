@@ -218,6 +218,34 @@ TEST_F(LzssBuffers, CompressedBufferHasTheExactEncodedSizeAndDecodes) {
   }
 }
 
+// The quick coding decodes to its source with any decoder of the format:
+// the inputs of the round trips, and repeats at distances around the
+// window's end, where a match could reach bytes the ring no longer holds.
+TEST_F(LzssBuffers, QuickCodingDecodesToTheSource) {
+  std::vector<RoundTripCase> cases = RoundTripCases();
+  for (uint32_t distance : {1u, 2u, 3u, 17u, 18u, 19u, 4077u, 4078u, 4079u, 4095u, 4096u, 4097u}) {
+    std::vector<uint8_t> block = RandomBytes(distance, distance);
+    std::vector<uint8_t> repeated;
+    for (int i = 0; i < 5; ++i) repeated.insert(repeated.end(), block.begin(), block.end());
+    cases.push_back({"repeats", repeated});
+  }
+  for (const RoundTripCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " of " << c.plain.size() << " bytes");
+    const auto size = static_cast<uint32_t>(c.plain.size());
+    ref_ptr<IGBuffer> packed = CompressToBufferQuick(c.plain.data(), size);
+    ASSERT_TRUE(packed);
+    EXPECT_LE(packed->GetSize(), VelaLZSS::MaxEncodedSize(size));
+    ref_ptr<IGBuffer> unpacked = DecompressToBuffer(packed->GetPointer(), packed->GetSize(), size);
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(std::vector<uint8_t>(unpacked->GetPointer(), unpacked->GetPointer() + size), c.plain);
+  }
+  // Repetitive data still shrinks.
+  std::vector<uint8_t> text = TextLikeBytes(100000);
+  EXPECT_LT(CompressToBufferQuick(text.data(), 100000)->GetSize(), 60000u);
+  const uint8_t byte = 0;
+  EXPECT_FALSE(CompressToBufferQuick(&byte, 0));
+}
+
 TEST_F(LzssBuffers, WrongDecodedSizesFailCleanly) {
   std::vector<uint8_t> plain = TextLikeBytes(30000);
   ref_ptr<IGBuffer> packed = CompressToBuffer(plain.data(), 30000);

@@ -1,0 +1,173 @@
+// The engine's save data: slot saves, the quick save and the rotating
+// saves in the save folder; their listing; reading a save's description,
+// thumbnail and state; loading a save back into the story; the pending
+// load; the screen capture of save points; and the global save data.
+//
+// Every file is built whole in memory and written through a temporary file
+// that is checked and then renamed over the old one, so a save that fails
+// leaves the previous file as it was. A save is loaded only once all of it
+// was read and checked against the loaded script: a load that fails leaves
+// the running story as it was. docs/save-format.md has the file layout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/component/ref_ptr.h"
+#include "framework/module_api/picture.h"
+#include "platform/clock.h"
+#include "storage/cdb.h"
+#include "storage/save_file.h"
+#include "storage/stream.h"
+
+class VelaScenario;
+class VelaStoryState;
+class VelaInterpreter;
+struct VelaSequencePlan;
+
+// A save the listing found.
+struct VelaSaveFileRecord {
+  std::string path;        // the save folder followed by the file name
+  int64_t write_time = 0;  // the last change, in seconds since 1970 (UTC)
+};
+
+// LoadGame's result when the save loaded but its position's line was no
+// longer in the scenario: the story resumes at the nearest earlier line of
+// the same label, and LoadMessage says so.
+inline constexpr VelaResult kVelaLoadMovedEarlier = 1;
+
+// The rotating saves' kinds, with their limits' defaults.
+inline constexpr char kVelaRotatingHistory[] = "history";
+inline constexpr char kVelaRotatingAutosave[] = "autosave";
+
+class VelaSaveData {
+ public:
+  VelaSaveData(VelaScenario& engine, VelaStoryState& state, VelaInterpreter& interpreter);
+  VelaSaveData(const VelaSaveData&) = delete;
+  VelaSaveData& operator=(const VelaSaveData&) = delete;
+
+  // Takes the save folder from the system CDB's savestream/path, making it
+  // when it is missing; without one, rotating saves and the listing are off.
+  void Initialize();
+  // Lets go of the capture, the pending load and any listing.
+  void Clear();
+  // "" when rotating saves are off; else the folder and a "/".
+  const std::string& SaveFolder() const { return save_folder_; }
+
+  // ---- saving -------------------------------------------------------------------
+  // Writes a save of the last save point (kind "" means "SaveData"). E_FAIL
+  // without a save point, or when the file cannot be made or fully written.
+  VelaResult SaveGame(IGStream* stream, std::string_view kind);
+  // The same into a file, replacing it only once the new one is complete;
+  // the file's folder is made when missing.
+  VelaResult SaveGameToFile(std::string_view path, std::string_view kind);
+  // One save of the kind in the save folder under a name of the local time
+  // and a digit, then the oldest ones beyond the kind's limit go to the
+  // trash. E_FAIL when no save was written (no save folder, a limit of 0,
+  // all ten names of this second taken, a failed write).
+  VelaResult SaveRotating(std::string_view kind);
+
+  // ---- loading -------------------------------------------------------------------
+  // Replaces the story by the save: S_OK, kVelaLoadMovedEarlier, or E_FAIL
+  // (the story as it was) for a file that is not a sound save of this game
+  // or whose labels or calling lines are gone from the scenario.
+  VelaResult LoadGame(IGStream* stream);
+  // What the last LoadGame could not load or where it had to resume, for
+  // the player; "" after a load that found its position.
+  const std::string& LoadMessage() const { return load_message_; }
+
+  // ---- listing and reading -------------------------------------------------------
+  // The kind the listing keeps ("" for all); starts a new listing.
+  void SetSaveListFilter(std::string_view kind);
+  // The next save of this game in the save folder (in name order), or false
+  // at the end.
+  bool NextSaveFile(VelaSaveFileRecord* record);
+  void EndSaveList();
+  // The header (when asked for), the thumbnail (null for a save without
+  // one) and the description tree, each with a reference for the caller.
+  VelaResult ReadSaveInfo(IGStream* stream, VelaSaveHeader* header, IGBg** thumbnail, IGCDBNode** description);
+  VelaResult ReadSaveInfoFromFile(std::string_view path, VelaSaveHeader* header, IGBg** thumbnail,
+                                  IGCDBNode** description);
+  // The header and the state tree, the tree with a reference for the caller.
+  VelaResult ReadSaveTree(IGStream* stream, VelaSaveHeader* header, IGCDBNode** tree);
+  VelaResult ReadSaveTreeFromFile(std::string_view path, VelaSaveHeader* header, IGCDBNode** tree);
+
+  // ---- the pending load ----------------------------------------------------------
+  bool HasPendingLoad() const { return static_cast<bool>(pending_load_); }
+  // Holds the stream (or nothing) in place of any pending load.
+  VelaResult SetPendingLoad(IGStream* stream);
+  // The held stream with a reference for the caller; E_FAIL without one.
+  VelaResult GetPendingLoad(IGStream** stream);
+  VelaResult ClearPendingLoad();
+
+  // ---- the screen capture ---------------------------------------------------------
+  // At a save point: copies the screen when the system CDB's
+  // savedata/thumbnail is not 0 and a display runs.
+  void CaptureScreen();
+  // The next save has no thumbnail until the next capture.
+  void ClearThumbnail() { capture_ = nullptr; }
+  // Replaces the capture (tools and tests without a display).
+  void SetCapture(IGBg* capture) { capture_ = capture; }
+  IGBg* Capture() const { return capture_.get(); }
+
+  // ---- the global save data --------------------------------------------------------
+  // Writes the global CDB to the system CDB's global_savedata/filename
+  // (nothing to do without a name).
+  VelaResult SaveGlobal();
+  // Reads it back; E_FAIL (and the global CDB as it was) for a missing,
+  // damaged or foreign file.
+  VelaResult LoadGlobal();
+
+  // The local time that names rotating saves (tests put their own).
+  void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
+
+ private:
+  std::string AppName() const;
+  // The bytes of a save of the last save point; empty without one.
+  std::vector<uint8_t> BuildFile(std::string_view kind);
+  // The state tree's stored form: page, local, history and sequence.
+  bool BuildStateForm(std::vector<uint8_t>* form);
+  ref_ptr<IGCDBNode> BuildDescription() const;
+  VelaSaveThumbnail BuildThumbnail() const;
+  // The stored form of a history entry, from the cache when it was stored
+  // before.
+  const std::vector<uint8_t>* HistoryForm(IGCDBNode* entry);
+  bool ReadFile(IGStream* stream, uint32_t parts, VelaSaveContents* contents) const;
+  void ApplyLoadedState(IGCDBNode* state, const VelaSequencePlan& plan);
+  // The limit of a kind: true with *limit (-1 for "infinite") when the
+  // setting parses, else false.
+  bool RotatingLimit(std::string_view kind, int64_t* limit) const;
+  VelaResult WriteRotating(std::string_view kind);
+  void PruneRotating(std::string_view kind, int64_t limit);
+  // The save folder's saves of the kind, in name order.
+  std::vector<VelaSaveFileRecord> ListSaves(std::string_view kind) const;
+  bool ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const;
+
+  VelaScenario& engine_;
+  VelaStoryState& state_;
+  VelaInterpreter& interpreter_;
+  std::string save_folder_;
+  std::string load_message_;
+  ref_ptr<IGStream> pending_load_;
+  ref_ptr<IGBg> capture_;
+  std::function<platform::LocalDateTime()> clock_;
+  // The stored forms of the history entries of the last save. An entry never
+  // changes once in the history (a joined page replaces it, and the save
+  // point holds the entries themselves, not copies), so its form is made
+  // once; the entry is held so that its address is not taken by another.
+  struct CachedForm {
+    ref_ptr<IGCDBNode> entry;
+    std::vector<uint8_t> form;
+  };
+  std::unordered_map<const IGCDBNode*, CachedForm> history_forms_;
+
+  // The listing in progress: the names of the folder, and the next one.
+  std::string list_filter_;
+  std::vector<std::string> list_names_;
+  size_t list_next_ = 0;
+  bool listing_ = false;
+};
