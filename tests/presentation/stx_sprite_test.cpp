@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/component/if_singleton.h"
 #include "support/stx_files.h"
 
 namespace {
@@ -21,9 +20,6 @@ VelaBlinkSchedule::Random Script(std::vector<uint32_t> values) {
 class StxSpriteTest : public stxtest::StxTest {
  protected:
   StxSpriteTest() {
-    counter = VelaCreate<IGCounter>(vela_id::kCounterClass);
-    counter->Reset(0);
-    VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter.get());
     stx = stxtest::StandardCharacter();
     file = Open(stx);
     sprite = ref_ptr<VelaStxSprite>(new VelaStxSprite());
@@ -37,7 +33,6 @@ class StxSpriteTest : public stxtest::StxTest {
     sprite->UpdateParts();
   }
 
-  ref_ptr<IGCounter> counter;
   vela_test::StxBuilder stx;
   ref_ptr<VelaStxFile> file;
   ref_ptr<VelaStxSprite> sprite;

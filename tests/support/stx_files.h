@@ -13,6 +13,8 @@
 
 #include "base/string_format.h"
 #include "framework/component/buffer.h"
+#include "framework/component/if_singleton.h"
+#include "framework/jobs/counter.h"
 #include "presentation/stx_file.h"
 #include "storage/archive.h"
 #include "storage/cdb_node.h"
@@ -165,12 +167,16 @@ inline Pixels Cut(const Pixels& picture, int32_t x, int32_t y, int32_t w, int32_
 }
 
 // A fixture with the modules an STX file needs (pictures, decoders, the
-// cipher) and a way to open files built in the test.
+// cipher), the application's clock for the character sprites (at 0 until
+// the test moves it) and a way to open files built in the test.
 class StxTest : public vela_test::PictureTest {
  protected:
   StxTest() {
     std::string secure = std::string(VELA_MODULE_DIR) + "/secure.so";
     EXPECT_EQ(GetInterfaceMng()->LoadModule(secure.c_str()), S_OK);
+    counter = VelaCreate<IGCounter>(vela_id::kCounterClass);
+    counter->Reset(0);
+    VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter.get());
   }
 
   // The file opened under the name, or null.
@@ -182,6 +188,8 @@ class StxTest : public vela_test::PictureTest {
     if (Failed(file->Open(stream.get(), name))) return nullptr;
     return file;
   }
+
+  ref_ptr<IGCounter> counter;
 
  private:
   std::deque<std::vector<uint8_t>> files_;
