@@ -36,9 +36,10 @@ constexpr int kMaxChildren = 32;
 class FuzzEnvironment {
  public:
   FuzzEnvironment() {
-    // Damaged pictures are reported: the reports go nowhere.
+    // Damaged files are reported: the reports go nowhere.
     platform::SetMessageBoxHook(
         [](std::string_view, std::string_view, platform::BoxKind) { return platform::BoxAnswer::kOk; });
+    platform::SetDebugOutputHook([](std::string_view) {});
     if (!GetInterfaceMng()) scope_ = std::make_unique<VelaInterfaceMngScope>(VelaRegisterProgramClasses);
     IGInterfaceMng* manager = GetInterfaceMng();
     manager->RegisterFactory(vela_id::kBgClass, new VelaFactory<VelaPicture>());
