@@ -22,6 +22,7 @@ VelaRootJob::VelaRootJob() : current_(MakeRects()), previous_(MakeRects()), upda
 // ---- frame ----------------------------------------------------------------------
 
 void VelaRootJob::Frame() {
+  hovered_ = nullptr;  // the walk below may take it out of the tree
   jobs_.clear();
   sprites_.clear();
   inputs_.clear();

@@ -51,6 +51,8 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   IGSprite* GetCapture() override { return capture_; }
   void SetRenderer(IGFrameRenderer* renderer, bool clear_targets) override;
   IGFrameRenderer* GetRenderer() override { return renderer_.get(); }
+  IGSprite* GetHovered() override { return hovered_; }
+  bool GetPointer(VelaPoint* screen) override;
 
  private:
   struct JobEntry {
@@ -115,6 +117,7 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   IGSprite* focus_ = nullptr;
   IGJob* modal_ = nullptr;
   IGSprite* capture_ = nullptr;
+  IGSprite* hovered_ = nullptr;  // this frame's; forgotten when the next frame starts
   VelaRect view_source_;
   VelaRect view_target_;
 };

@@ -9,10 +9,32 @@
 
 namespace {
 
+// The four corners of a sprite on screen. Only a sprite with a matrix has
+// them computed in its state; without one its area is its position and size.
+struct Corners {
+  float points[4][2];
+};
+
+Corners ScreenCorners(const SpriteState& state) {
+  Corners corners;
+  if (state.hasMatrix) {
+    for (int i = 0; i < 4; ++i) {
+      corners.points[i][0] = state.corners[i][0];
+      corners.points[i][1] = state.corners[i][1];
+    }
+    return corners;
+  }
+  float left = std::trunc(state.pos[0]), top = std::trunc(state.pos[1]);
+  float right = left + static_cast<float>(state.width), bottom = top + static_cast<float>(state.height);
+  corners = Corners{{{left, top}, {right, top}, {left, bottom}, {right, bottom}}};
+  return corners;
+}
+
 // A sprite's rectangle on screen: the bounds of its corners.
 VelaRect ScreenRect(const SpriteState& state) {
-  float left = state.corners[0][0], right = left, top = state.corners[0][1], bottom = top;
-  for (const auto& corner : state.corners) {
+  Corners corners = ScreenCorners(state);
+  float left = corners.points[0][0], right = left, top = corners.points[0][1], bottom = top;
+  for (const auto& corner : corners.points) {
     left = std::min(left, corner[0]);
     right = std::max(right, corner[0]);
     top = std::min(top, corner[1]);
@@ -118,7 +140,8 @@ IGUISprite* VelaRootJob::SearchDirection(Direction direction) const {
       int32_t beyond = horizontal ? centre.x - from_centre.x : centre.y - from_centre.y;
       if (beyond * sign <= 0) continue;
       bool corner_inside = false;
-      for (const auto& corner : state.corners) corner_inside = corner_inside || in_wedge(corner[0], corner[1], spread);
+      for (const auto& corner : ScreenCorners(state).points)
+        corner_inside = corner_inside || in_wedge(corner[0], corner[1], spread);
       if (!corner_inside) continue;
       int64_t along = std::abs(horizontal ? centre.x - from_centre.x : centre.y - from_centre.y);
       int64_t across = std::abs(horizontal ? centre.y - from_centre.y : centre.x - from_centre.x);
@@ -203,6 +226,8 @@ void VelaRootJob::UpdateInputSprites() {
   }
 }
 
+bool VelaRootJob::GetPointer(VelaPoint* screen) { return mouse_ && MapToScreen(mouse_->GetPos(), screen); }
+
 void VelaRootJob::DispatchInput() {
   ui_sprites_.clear();
   for (const JobEntry& entry : inputs_)
@@ -211,8 +236,9 @@ void VelaRootJob::DispatchInput() {
   IGUISprite* hovered = nullptr;
   bool focus_by_mouse = false;
   VelaPoint screen;
-  if (mouse_ && MapToScreen(mouse_->GetPos(), &screen)) {
+  if (GetPointer(&screen)) {
     hovered = FindHovered(screen);
+    hovered_ = hovered;
     if (hovered && mouse_->Moved()) {
       SetFocus(hovered);
       focus_by_mouse = true;

@@ -9,6 +9,7 @@
 
 #include "storage/archive_support.h"
 #include "storage/file_stream.h"
+#include "support/run_command.h"
 
 #ifdef VELA_ARCHIVE_TOOL
 
@@ -17,24 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using archive_test::Bytes;
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun run;
-  std::string command = std::string("'") + VELA_ARCHIVE_TOOL + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+vela_test::CommandRun RunTool(const std::string& arguments) {
+  return vela_test::RunProgram(VELA_ARCHIVE_TOOL, arguments);
 }
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quote(const fs::path& path) { return vela_test::ShellQuote(path.string()); }
 
 // Every file under a folder: relative path -> bytes.
 std::map<std::string, Bytes> Tree(const fs::path& folder) {
@@ -75,7 +63,7 @@ class ArchiveToolTest : public archive_test::SecureFixture {
 };
 
 TEST_F(ArchiveToolTest, HelpDescribesTheCommands) {
-  ToolRun run = RunTool("--help");
+  vela_test::CommandRun run = RunTool("--help");
   EXPECT_EQ(run.status, 0);
   for (const char* word : {"usage:", "pack", "list", "extract", "--key", "--format"})
     EXPECT_NE(run.output.find(word), std::string::npos) << word;
@@ -83,9 +71,9 @@ TEST_F(ArchiveToolTest, HelpDescribesTheCommands) {
 
 TEST_F(ArchiveToolTest, PackedFoldersExtractToTheSameFiles) {
   fs::path archive = dir_.Path() / "game.arc";
-  ToolRun pack = RunTool("pack --format 2.0 " + Quote(source_) + " " + Quote(archive));
+  vela_test::CommandRun pack = RunTool("pack --format 2.0 " + Quote(source_) + " " + Quote(archive));
   ASSERT_EQ(pack.status, 0) << pack.output;
-  ToolRun extract = RunTool("extract " + Quote(archive) + " " + Quote(dir_.Path() / "out"));
+  vela_test::CommandRun extract = RunTool("extract " + Quote(archive) + " " + Quote(dir_.Path() / "out"));
   ASSERT_EQ(extract.status, 0) << extract.output;
   EXPECT_EQ(Tree(dir_.Path() / "out"), Tree(source_));
 }
@@ -93,7 +81,7 @@ TEST_F(ArchiveToolTest, PackedFoldersExtractToTheSameFiles) {
 TEST_F(ArchiveToolTest, Format21StoresUpperCaseNamesThatTheEngineReads) {
   fs::path archive = dir_.Path() / "game.arc";
   ASSERT_EQ(RunTool("pack " + Quote(source_) + " " + Quote(archive)).status, 0);
-  ToolRun list = RunTool("list " + Quote(archive));
+  vela_test::CommandRun list = RunTool("list " + Quote(archive));
   ASSERT_EQ(list.status, 0) << list.output;
   EXPECT_NE(list.output.find("    131072  DATA/CHUNK.BIN\n"), std::string::npos) << list.output;
   EXPECT_NE(list.output.find("         0  EMPTY.BIN\n"), std::string::npos) << list.output;
@@ -118,7 +106,7 @@ TEST_F(ArchiveToolTest, AnotherHeaderKeyMustBeGivenToRead) {
   const std::string key = "--key 0123456789abcdef0123456789ABCDEF ";
   ASSERT_EQ(RunTool(key + "pack " + Quote(source_) + " " + Quote(archive)).status, 0);
   EXPECT_EQ(RunTool(key + "list " + Quote(archive)).status, 0);
-  ToolRun without = RunTool("list " + Quote(archive));
+  vela_test::CommandRun without = RunTool("list " + Quote(archive));
   EXPECT_EQ(without.status, 1);
   EXPECT_NE(without.output.find("header key"), std::string::npos) << without.output;
 }
@@ -147,7 +135,7 @@ TEST_F(ArchiveToolTest, BadFilesAndCommandLinesFailClearly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    ToolRun run = RunTool(c.arguments);
+    vela_test::CommandRun run = RunTool(c.arguments);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }
@@ -157,7 +145,7 @@ TEST_F(ArchiveToolTest, BadFilesAndCommandLinesFailClearly) {
 TEST_F(ArchiveToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
   archive_test::WriteArchiveFile(dir_.Path() / "evil.arc", {{"../evil.txt", archive_test::TextBytes("evil")},
                                                             {"fine.txt", archive_test::TextBytes("fine")}});
-  ToolRun run = RunTool("extract " + Quote(dir_.Path() / "evil.arc") + " " + Quote(dir_.Path() / "out"));
+  vela_test::CommandRun run = RunTool("extract " + Quote(dir_.Path() / "evil.arc") + " " + Quote(dir_.Path() / "out"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("leaves the output folder"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(dir_.Path() / "EVIL.TXT"));

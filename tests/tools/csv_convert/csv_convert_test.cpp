@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "scenario/engine/csv_read.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
@@ -204,22 +205,7 @@ TEST(EngineCsv, ConvertsRealLibreOfficeExportsAlike) {
 
 #ifdef VELA_CSV_TOOL
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun run;
-  std::string command = std::string("'") + VELA_CSV_TOOL + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+vela_test::CommandRun RunTool(const std::string& arguments) { return vela_test::RunProgram(VELA_CSV_TOOL, arguments); }
 
 // The tool as an author runs it: a file with an error is named by row,
 // column and header and is not written; the others are.
@@ -232,7 +218,7 @@ TEST(CsvTool, WritesWhatConvertsAndNamesWhatDoesNot) {
   const std::string out = "-d '" + folder.File("out") + "' ";
   auto path = [&](const char* name) { return "'" + folder.File(name) + "' "; };
 
-  ToolRun run = RunTool(out + path("good.csv") + path("bad.csv") + path("number.csv"));
+  vela_test::CommandRun run = RunTool(out + path("good.csv") + path("bad.csv") + path("number.csv"));
   EXPECT_EQ(run.status, 1);
   // (A heart has no CP932 form, so it stays out of the macro's text.)
   const std::string heart = U8(u8"bad.csv: row 2, column B (%text%): \"♡\" (U+2661) cannot be written in Shift-JIS");

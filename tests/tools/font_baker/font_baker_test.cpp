@@ -14,27 +14,15 @@
 #include "platform/system_fonts.h"
 #include "presentation/fonts/font_file.h"
 #include "presentation/fonts/system_glyphs.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 #ifdef VELA_FONT_BAKER
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-ToolRun RunBaker(const std::string& arguments) {
-  ToolRun run;
-  std::string command = std::string("'") + VELA_FONT_BAKER + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+vela_test::CommandRun RunBaker(const std::string& arguments) {
+  return vela_test::RunProgram(VELA_FONT_BAKER, arguments);
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -53,7 +41,7 @@ class FontBakerTest : public testing::Test {
 TEST_F(FontBakerTest, BakedGlyphsAreThoseTheGameDrawsFromTheSameFont) {
   const std::string text = folder_.File("lines.txt"), baked = folder_.File("text.ft");
   std::ofstream(text, std::ios::binary) << "漢字かな\r\nカナ";
-  ToolRun run =
+  vela_test::CommandRun run =
       RunBaker("bake --size 18 --chars ascii --text " + Quote(text) + " " + Quote(font_.path) + " " + Quote(baked));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("101 glyphs written"), std::string::npos) << run.output;  // 95 + 6
@@ -79,7 +67,7 @@ TEST_F(FontBakerTest, BakedGlyphsAreThoseTheGameDrawsFromTheSameFont) {
 TEST_F(FontBakerTest, ListsEveryGlyph) {
   const std::string baked = folder_.File("ascii.ft");
   ASSERT_EQ(RunBaker("bake --size 12 --chars ascii " + Quote(font_.path) + " " + Quote(baked)).status, 0);
-  ToolRun run = RunBaker("list " + Quote(baked));
+  vela_test::CommandRun run = RunBaker("list " + Quote(baked));
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("95 glyphs, cell height 12"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("0041  A"), std::string::npos) << run.output;

@@ -11,6 +11,7 @@
 #include "storage/file_stream.h"
 #include "storage/pgx_format.h"
 #include "support/picture_files.h"
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 #ifdef VELA_PGX_TOOL
@@ -19,22 +20,7 @@ namespace {
 
 using vela_test::Pixels;
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun run;
-  std::string command = std::string("'") + VELA_PGX_TOOL + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+vela_test::CommandRun RunTool(const std::string& arguments) { return vela_test::RunProgram(VELA_PGX_TOOL, arguments); }
 
 // A picture of three frames of 20 x 10, each of one colour, with alpha.
 Pixels Frames() {
@@ -66,7 +52,8 @@ TEST_F(PgxToolTest, BuildsAPictureWithFramesAndLayersThatReadsBack) {
       "layer %parts 0 0 20 10\n"
       "layer %parts 20 0 40 10   \n"
       "layer %zoom 4 4 16 6 true;false\n");
-  ToolRun build = RunTool("build --layout " + Path("layout.txt") + " " + Path("frames.png") + " " + Path("out.pgx"));
+  vela_test::CommandRun build =
+      RunTool("build --layout " + Path("layout.txt") + " " + Path("frames.png") + " " + Path("out.pgx"));
   ASSERT_EQ(build.status, 0) << build.output;
   EXPECT_EQ(build.output, "");
 
@@ -88,7 +75,7 @@ TEST_F(PgxToolTest, BuildsAPictureWithFramesAndLayersThatReadsBack) {
   EXPECT_EQ(info->GetLongArray("LayerInfo/%parts/1/rect")->GetAt(2), 40);
   EXPECT_STREQ(info->GetString("LayerInfo/%zoom/0/option")->Get(), "true;false");
 
-  ToolRun shown = RunTool("info " + Path("out.pgx"));
+  vela_test::CommandRun shown = RunTool("info " + Path("out.pgx"));
   EXPECT_EQ(shown.status, 0);
   std::string name = folder.File("out.pgx");
   EXPECT_EQ(shown.output.substr(shown.output.find('\n') + 1),
@@ -115,7 +102,8 @@ TEST_F(PgxToolTest, LayoutErrorsNameTheirLines) {
       "layer %c 5 5 1 1\n"
       "shadow 1\n"
       "frame_size 30 10\n");
-  ToolRun run = RunTool("build -l " + Path("layout.txt") + " " + Path("frames.png") + " " + Path("bad.pgx"));
+  vela_test::CommandRun run =
+      RunTool("build -l " + Path("layout.txt") + " " + Path("frames.png") + " " + Path("bad.pgx"));
   EXPECT_EQ(run.status, 1);
   for (const char* expected : {"line 1: frames needs a count", "line 2: layer %a needs four numbers",
                                "line 3: layer %b: the rectangle leaves the picture",
@@ -148,7 +136,7 @@ TEST_F(PgxToolTest, MissingAndDamagedFilesAndBadCommandLines) {
       {"--help", 0, "usage: vela-pgx"},
   };
   for (const Case& c : cases) {
-    ToolRun run = RunTool(c.arguments);
+    vela_test::CommandRun run = RunTool(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << "\n" << run.output;
   }

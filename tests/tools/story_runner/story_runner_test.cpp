@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/run_command.h"
 #include "support/temp_folder.h"
 
 #ifdef VELA_STORY_TOOL
@@ -16,21 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunnerRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
-RunnerRun RunStory(const std::string& folder) {
-  RunnerRun run;
-  std::string command = std::string("LC_ALL=C.UTF-8 '") + VELA_STORY_TOOL + "' '" + folder + "' 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+vela_test::CommandRun RunStory(const std::string& folder) {
+  return vela_test::RunProgram(VELA_STORY_TOOL, vela_test::ShellQuote(folder), "LC_ALL=C.UTF-8");
 }
 
 class StoryRunnerTest : public ::testing::Test {
@@ -46,7 +34,7 @@ class StoryRunnerTest : public ::testing::Test {
 const char kProject[] = "%filename%\r\nmain\r\n";
 
 TEST_F(StoryRunnerTest, AFolderWithoutTablesNamesWhatWasSearched) {
-  RunnerRun run = RunStory(game_.Path());
+  vela_test::CommandRun run = RunStory(game_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("--- the story could not be loaded"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("scenario/_project.csv"), std::string::npos) << run.output;
@@ -55,7 +43,7 @@ TEST_F(StoryRunnerTest, AFolderWithoutTablesNamesWhatWasSearched) {
 
 TEST_F(StoryRunnerTest, AMissingScenarioFileIsNamed) {
   Write("_project.csv", kProject);
-  RunnerRun run = RunStory(game_.Path());
+  vela_test::CommandRun run = RunStory(game_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("scenario/main.csv"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("scenario/main.bcs"), std::string::npos) << run.output;
@@ -64,7 +52,7 @@ TEST_F(StoryRunnerTest, AMissingScenarioFileIsNamed) {
 TEST_F(StoryRunnerTest, LfOnlyFilesFailAndSaySo) {
   Write("_project.csv", kProject);
   Write("main.csv", "%line%,%seq%,%text%\n1,@start,\n2,,hello\n");
-  RunnerRun run = RunStory(game_.Path());
+  vela_test::CommandRun run = RunStory(game_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("scenario/main.csv"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("CRLF"), std::string::npos) << run.output;
@@ -73,7 +61,7 @@ TEST_F(StoryRunnerTest, LfOnlyFilesFailAndSaySo) {
 TEST_F(StoryRunnerTest, AnEmptyStoryIsNoSuccess) {
   Write("_project.csv", kProject);
   Write("main.csv", "%line%,%seq%,%text%\r\n");
-  RunnerRun run = RunStory(game_.Path());
+  vela_test::CommandRun run = RunStory(game_.Path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("--- the story is empty"), std::string::npos) << run.output;
 }

@@ -3,13 +3,11 @@
 // run as an author runs it: layer pictures packed into a character that
 // composes, listed, and refused when a picture does not fit its rectangle.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "presentation/stx_sprite.h"
 #include "scenario/engine/cdb_access.h"
 #include "storage/file_stream.h"
+#include "support/run_command.h"
 #include "support/stx_files.h"
 #include "support/temp_folder.h"
 #include "tools/stx_tool/stx_description.h"
@@ -87,24 +85,9 @@ TEST(StxDescriptionTest, TheTreeFindsEachFacesPartsUnderItsNameAndIndex) {
   EXPECT_EQ(built.entries.size(), 6u);  // each picture once
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
-
 #ifdef VELA_STX_TOOL
 
-ToolRun RunTool(const std::string& arguments) {
-  ToolRun run;
-  std::string command = std::string("'") + VELA_STX_TOOL + "' " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t got = std::fread(buffer, 1, sizeof(buffer), pipe)) run.output.append(buffer, got);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+vela_test::CommandRun RunTool(const std::string& arguments) { return vela_test::RunProgram(VELA_STX_TOOL, arguments); }
 
 class StxToolTest : public stxtest::StxTest {
  protected:
@@ -127,7 +110,7 @@ class StxToolTest : public stxtest::StxTest {
 
 TEST_F(StxToolTest, PackedLayersComposeAsTheyWereDrawn) {
   Describe(kCharacter);
-  ToolRun packed = RunTool("pack " + Path("nanami.txt") + " " + Path("nanami.stx"));
+  vela_test::CommandRun packed = RunTool("pack " + Path("nanami.txt") + " " + Path("nanami.stx"));
   ASSERT_EQ(packed.status, 0) << packed.output;
   ref_ptr<VelaFileStream> stream(new VelaFileStream());
   ASSERT_TRUE(stream->Open(folder.File("nanami.stx").c_str(), "rb"));
@@ -151,7 +134,7 @@ TEST_F(StxToolTest, PackedLayersComposeAsTheyWereDrawn) {
   ASSERT_EQ(sprite->SetFace("casual", 1), S_OK);
   EXPECT_GT(sprite->Schedule().Total(), 0);
 
-  ToolRun listed = RunTool("list " + Path("nanami.stx"));
+  vela_test::CommandRun listed = RunTool("list " + Path("nanami.stx"));
   EXPECT_EQ(listed.status, 0) << listed.output;
   for (const char* line : {": rect 0 0 12 14\n", "set (replaces the rectangle when not empty): 1 1 11 13\n",
                            "body 1, clothes casual: body_b\n", "face 1, body 0: eye half shut (blinks)\n",
@@ -162,25 +145,25 @@ TEST_F(StxToolTest, PackedLayersComposeAsTheyWereDrawn) {
 
 TEST_F(StxToolTest, AuthorsAreToldWhatIsWrong) {
   Describe(std::string(kCharacter) + "layer wide grin.png 0 0 3 2\nface 4 0 still wide\n");
-  ToolRun wrong_size = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
+  vela_test::CommandRun wrong_size = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
   EXPECT_EQ(wrong_size.status, 1);
   EXPECT_NE(wrong_size.output.find("is 2 x 2, its rectangle 3 x 2"), std::string::npos) << wrong_size.output;
   EXPECT_FALSE(std::filesystem::exists(folder.File("out.stx")));
 
   Describe("rect 0 0 1 1\nfold 3\n");
-  ToolRun bad = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
+  vela_test::CommandRun bad = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("nanami.txt: line 2: unknown statement \"fold\""), std::string::npos) << bad.output;
 
   Describe(std::string(kCharacter) + "layer gone gone.png 0 0 1 1\nface 5 0 still gone\n");
-  ToolRun missing = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
+  vela_test::CommandRun missing = RunTool("pack " + Path("nanami.txt") + " " + Path("out.stx"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.output.find("cannot open"), std::string::npos) << missing.output;
 
   // A character file with a face that does not compose is listed, and fails.
   vela_test::StxBuilder broken = stxtest::StandardCharacter();
   vela_test::WriteFile(folder.File("broken.stx"), broken.Bytes());
-  ToolRun listed = RunTool("list " + Path("broken.stx"));
+  vela_test::CommandRun listed = RunTool("list " + Path("broken.stx"));
   EXPECT_EQ(listed.status, 1);
   EXPECT_NE(listed.output.find("face 4, body 0: eye nothing (blinks)\n  does not compose in the clothes casual"),
             std::string::npos)
