@@ -4,11 +4,17 @@
 // and a marker where the pointer is, placed through the display's mapping
 // from window to game coordinates. The window can be resized and made full
 // screen (Alt+Enter); the scene keeps its 800 x 600 layout.
+//
+// With --characters GAME it shows a game's pages on the display planes
+// instead (character_scene.h): blinking characters that change their face
+// and clothes, and an event picture crossing over them.
 #include <getopt.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,11 +27,13 @@
 #include "framework/module_api/display.h"
 #include "framework/module_api/picture_sprite.h"
 #include "game/program_classes.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "presentation/bg_mng.h"
 #include "presentation/sprite_base.h"
 #include "presentation/sprite_matrix.h"
 #include "storage/file_stream.h"
+#include "tools/scene_viewer/character_scene.h"
 #include "tools/scene_viewer/scene_pictures.h"
 
 namespace {
@@ -41,6 +49,12 @@ constexpr const char kUsage[] =
     "  --sprite FILE      a picture for the first, then the second sprite\n"
     "  --angle DEGREES    hold the turning sprite at this angle\n"
     "  --frames N         end after N frames\n"
+    "  --characters GAME  show the game folder GAME's pages on the display\n"
+    "                     planes (build/demo/game, made by demo/build): two\n"
+    "                     blinking characters, one changing her face, then\n"
+    "                     her clothes, and an event picture crossing over them\n"
+    "  --freeze-at MS,... with --characters: stop the scene's clock at these\n"
+    "                     times (ms); the space key lets it go on\n"
     "  -h, --help         show this text\n";
 
 struct Settings {
@@ -50,6 +64,8 @@ struct Settings {
   bool fixed_angle = false;
   float angle = 0;
   long frames = -1;
+  std::string characters;
+  std::vector<int32_t> freeze_at;
 };
 
 // A picture file decoded through the picture manager.
@@ -92,6 +108,7 @@ class SceneApp final : public VelaApp {
 
   void Main() override;
   void DispatchMessage(const platform::Message& message) override {
+    if (message.id == platform::kMsgKeyDown && message.wparam == kSpaceKey && characters_) characters_->Resume();
     if (message.id == platform::kMsgMouseMove) {
       pointer_ = VelaPoint{platform::PointX(message.lparam), platform::PointY(message.lparam)};
       pointer_seen_ = true;
@@ -100,8 +117,11 @@ class SceneApp final : public VelaApp {
   }
 
  private:
+  static constexpr uint32_t kSpaceKey = 0x20;
+
   bool BuildScene();
   void Animate(float seconds);
+  void ShowCharacters();
 
   Settings settings_;
   ref_ptr<IGSprite> scene_;
@@ -111,6 +131,7 @@ class SceneApp final : public VelaApp {
   VelaSpriteMatrix matrix_;
   VelaPoint pointer_;
   bool pointer_seen_ = false;
+  std::unique_ptr<CharacterScene> characters_;
 };
 
 bool SceneApp::BuildScene() {
@@ -145,7 +166,21 @@ void SceneApp::Animate(float seconds) {
   }
 }
 
+void SceneApp::ShowCharacters() {
+  characters_ = std::make_unique<CharacterScene>(settings_.freeze_at);
+  if (!RootJob() || !characters_->Start(RootJob())) return;
+  for (long frame = 0; settings_.frames < 0 || frame < settings_.frames; ++frame) {
+    characters_->Frame();
+    Step();
+  }
+}
+
 void SceneApp::Main() {
+  if (!settings_.characters.empty()) {
+    ShowCharacters();
+    characters_ = nullptr;
+    return;
+  }
   if (!BuildScene()) {
     std::fprintf(stderr, "vela-scene: the engine modules are missing or a picture failed to load\n");
     return;
@@ -159,12 +194,14 @@ void SceneApp::Main() {
 
 // 0: go on; otherwise the exit code (-1: exit 0 at once).
 int Parse(int argc, char** argv, Settings* settings) {
-  enum { kBackground = 256, kSprite, kAngle, kFrames };
+  enum { kBackground = 256, kSprite, kAngle, kFrames, kCharacters, kFreezeAt };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"background", required_argument, nullptr, kBackground},
                                     {"sprite", required_argument, nullptr, kSprite},
                                     {"angle", required_argument, nullptr, kAngle},
                                     {"frames", required_argument, nullptr, kFrames},
+                                    {"characters", required_argument, nullptr, kCharacters},
+                                    {"freeze-at", required_argument, nullptr, kFreezeAt},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
@@ -189,6 +226,16 @@ int Parse(int argc, char** argv, Settings* settings) {
       case kFrames:
         settings->frames = std::strtol(optarg, nullptr, 10);
         break;
+      case kCharacters:
+        settings->characters = optarg;
+        break;
+      case kFreezeAt:
+        for (char* at = optarg; *at;) {
+          char* end = nullptr;
+          settings->freeze_at.push_back(static_cast<int32_t>(std::strtol(at, &end, 10)));
+          at = *end == ',' ? end + 1 : end + std::strlen(end);
+        }
+        break;
       default:
         std::fprintf(stderr, "Try 'vela-scene --help'.\n");
         return 2;
@@ -202,6 +249,12 @@ int Parse(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
   Settings settings;
   if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
+  // The game's resources are found from its folder, as the game finds them.
+  std::string error;
+  if (!settings.characters.empty() && !platform::ChangeFolder(settings.characters, &error)) {
+    std::fprintf(stderr, "vela-scene: cannot enter '%s': %s\n", settings.characters.c_str(), error.c_str());
+    return 1;
+  }
   VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
   VelaAppDescription description;
   description.title = "vela-scene";
