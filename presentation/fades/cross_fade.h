@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "presentation/alpha_map.h"
+#include "presentation/ease.h"
 #include "presentation/fades/cross_fade_rows.h"
 #include "presentation/fades/fader_base.h"
 
@@ -42,6 +43,8 @@ class SfCrossFade final : public VelaFaderBase {
   int32_t RulePitch() const { return rule_pitch_; }
   int32_t Range() const { return range_; }
   bool HasRule() const { return rule_source_ != nullptr; }
+  bool Reversed() const { return reverse_; }
+  int32_t Curve() const { return curve_; }
 
  protected:
   VelaResult OnSetup() override;

@@ -51,6 +51,7 @@ class SfPanelFade final : public VelaFaderBase {
   // The panels in drawing order (for tests).
   const std::vector<VelaPanel>& Panels() const { return panels_; }
   const VelaPanelGrid& Grid() const { return grid_; }
+  int32_t Pattern() const { return pattern_; }
 
  protected:
   VelaResult OnSetup() override;

@@ -35,6 +35,8 @@ class SfRotateFade final : public VelaFaderBase {
   void Draw(IGBg* destination, const VelaRect& rect, IGBg* new_picture) override;
 
   double Progress() const { return progress_; }
+  uint32_t Flags() const { return flags_; }
+  double Turns() const { return turns_; }
 
  private:
   uint32_t flags_;

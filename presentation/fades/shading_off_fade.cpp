@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kHalfPi = 1.570796;
 constexpr double kPi = 3.141592;
-constexpr int32_t kFlashPeak = 224;
+constexpr int32_t kFlashPeak = 144;
 
 // out = a with b over it at opacity (0..255), through the cross fade's rows.
 void Mix(IGBg* out, IGBg* a, IGBg* b, int32_t opacity, const VelaRect& area) {

@@ -47,6 +47,8 @@ class SfShadingOffFade final : public VelaFaderBase {
   void Draw(IGBg* destination, const VelaRect& rect, IGBg* new_picture) override;
 
   const VelaShadeTiming& Timing() const { return timing_; }
+  int32_t Mode() const { return mode_; }
+  bool Flush() const { return flush_; }
 
  protected:
   VelaResult OnSetup() override;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/component/ref_ptr.h"
 #include "scenario/performer/effect_host.h"
@@ -54,7 +54,7 @@ class VelaEffectRunner {
                                                    bool check_only);
   struct CommandRule {
     Handler run;
-    std::initializer_list<const char*> required;
+    std::vector<const char*> required;
   };
   static const std::map<std::string, CommandRule, std::less<>>& Commands();
 
