@@ -4,9 +4,15 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "presentation/fades/fader_base.h"
 
 namespace {
+
+bool g_vectorised = true;
 
 VelaRect Intersect(const VelaRect& a, const VelaRect& b) {
   return VelaRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -49,7 +55,144 @@ inline void Taps(int32_t fixed, const Axis& axis, int32_t* p0, int32_t* p1, uint
   *f = (static_cast<uint32_t>(fixed) >> 8) & 0xFF;
 }
 
+// The sample between four pixels: a (left, top), b (right, top), c (left,
+// bottom), d (right, bottom); first down each column, then across, each
+// channel (x * (256 - f) + y * f) >> 8. The vectorised rows below give the
+// same bytes.
+inline uint32_t Bilinear(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t left = (((a >> shift) & 0xFF) * (256 - fy) + ((c >> shift) & 0xFF) * fy) >> 8;
+    uint32_t right = (((b >> shift) & 0xFF) * (256 - fy) + ((d >> shift) & 0xFF) * fy) >> 8;
+    out |= ((left * (256 - fx) + right * fx) >> 8) << shift;
+  }
+  return out;
+}
+
+inline uint32_t Put(uint32_t under, uint32_t sample, uint32_t weight) {
+  return (weight == 256 ? sample : VelaLerpPixel(under, sample, weight)) | 0xFF000000u;
+}
+
+struct Source {
+  const uint32_t* pixels;
+  int32_t stride;
+  Axis x;
+  Axis y;
+};
+
+// A sample anywhere: positions outside the part take its edge pixels.
+inline uint32_t SampleHeld(const Source& source, int32_t u, int32_t v) {
+  int32_t x0, x1, y0, y1;
+  uint32_t fx, fy;
+  Taps(u, source.x, &x0, &x1, &fx);
+  Taps(v, source.y, &y0, &y1, &fy);
+  const uint32_t* row0 = source.pixels + static_cast<size_t>(y0) * source.stride;
+  const uint32_t* row1 = source.pixels + static_cast<size_t>(y1) * source.stride;
+  return Bilinear(row0[x0], row0[x1], row1[x0], row1[x1], fx, fy);
+}
+
+// A sample whose four pixels all lie inside the part.
+inline uint32_t SampleInside(const Source& source, int32_t u, int32_t v) {
+  const uint32_t* p =
+      source.pixels + static_cast<size_t>(source.y.first + (v >> 16)) * source.stride + source.x.first + (u >> 16);
+  return Bilinear(p[0], p[1], p[source.stride], p[source.stride + 1], (static_cast<uint32_t>(u) >> 8) & 0xFF,
+                  (static_cast<uint32_t>(v) >> 8) & 0xFF);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [*from, *to) to the steps k where 0 <= start + k * step < limit.
+void InsideSteps(int64_t start, int64_t step, int64_t limit, int32_t* from, int32_t* to) {
+  int64_t lo = *from, hi = *to;
+  if (step > 0) {
+    lo = std::max(lo, CeilDiv(-start, step));
+    hi = std::min(hi, CeilDiv(limit - start, step));
+  } else if (step < 0) {
+    lo = std::max(lo, FloorDiv(start - limit, -step) + 1);
+    hi = std::min(hi, FloorDiv(start, -step) + 1);
+  } else if (start < 0 || start >= limit) {
+    hi = lo;
+  }
+  *from = static_cast<int32_t>(lo);
+  *to = static_cast<int32_t>(std::max(lo, hi));
+}
+
+#if defined(__SSE2__)
+inline __m128i LoadPair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// One sample from its four pixels in 16-bit lanes: top holds [left, right]
+// of the upper row, bottom those of the lower row. The result is in lanes
+// 0 to 3.
+inline __m128i SampleLanes(__m128i top, __m128i bottom, int32_t fx, int32_t fy) {
+  const __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
+  const __m128i keep_y = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+  const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, keep_y), _mm_mullo_epi16(bottom, wy)), 8);
+  // [256 - fx] x 4, then [fx] x 4.
+  const __m128i wx =
+      _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(256 - fx)), _mm_set1_epi16(static_cast<int16_t>(fx)));
+  const __m128i products = _mm_mullo_epi16(down, wx);
+  return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+}
+
+inline const uint32_t* At(const Source& source, int32_t u, int32_t v) {
+  return source.pixels + static_cast<size_t>(source.y.first + (v >> 16)) * source.stride + source.x.first + (u >> 16);
+}
+
+// Two samples inside the part, over two pixels of out.
+template <bool kBlend>
+inline void SampleTwo(const Source& source, int32_t u, int32_t v, int32_t du, int32_t dv, uint32_t* out, __m128i weight,
+                      __m128i keep) {
+  const __m128i zero = _mm_setzero_si128();
+  const int32_t u1 = u + du, v1 = v + dv;
+  const uint32_t* p0 = At(source, u, v);
+  const uint32_t* p1 = At(source, u1, v1);
+  const __m128i top = _mm_unpacklo_epi64(LoadPair(p0), LoadPair(p1));
+  const __m128i bottom = _mm_unpacklo_epi64(LoadPair(p0 + source.stride), LoadPair(p1 + source.stride));
+  const __m128i first =
+      SampleLanes(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), (u >> 8) & 0xFF, (v >> 8) & 0xFF);
+  const __m128i second =
+      SampleLanes(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), (u1 >> 8) & 0xFF, (v1 >> 8) & 0xFF);
+  __m128i samples = _mm_unpacklo_epi64(first, second);
+  if (kBlend) {
+    const __m128i under = _mm_unpacklo_epi8(LoadPair(out), zero);
+    samples = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(under, keep), _mm_mullo_epi16(samples, weight)), 8);
+  }
+  const __m128i packed = _mm_or_si128(_mm_packus_epi16(samples, zero), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+}
+
+template <bool kBlend>
+int32_t SampleTwos(const Source& source, uint32_t* out, int32_t k, int32_t to, int32_t u, int32_t v, int32_t du,
+                   int32_t dv, uint32_t weight) {
+  const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight));
+  const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - weight));
+  for (; k + 2 <= to; k += 2) SampleTwo<kBlend>(source, u + k * du, v + k * dv, du, dv, out + k, w, keep);
+  return k;
+}
+#endif
+
+// Samples for count pixels of out from (u, v), stepping (du, dv).
+void SampleRow(const Source& source, uint32_t* out, int32_t count, int32_t u, int32_t v, int32_t du, int32_t dv,
+               uint32_t weight) {
+  int32_t from = 0, to = count;
+  InsideSteps(u, du, int64_t{source.x.last - source.x.first} << 16, &from, &to);
+  InsideSteps(v, dv, int64_t{source.y.last - source.y.first} << 16, &from, &to);
+  int32_t k = 0;
+  for (; k < from; ++k) out[k] = Put(out[k], SampleHeld(source, u + k * du, v + k * dv), weight);
+#if defined(__SSE2__)
+  if (g_vectorised) {
+    k = weight == 256 ? SampleTwos<false>(source, out, k, to, u, v, du, dv, weight)
+                      : SampleTwos<true>(source, out, k, to, u, v, du, dv, weight);
+  }
+#endif
+  for (; k < to; ++k) out[k] = Put(out[k], SampleInside(source, u + k * du, v + k * dv), weight);
+  for (; k < count; ++k) out[k] = Put(out[k], SampleHeld(source, u + k * du, v + k * dv), weight);
+}
+
 }  // namespace
+
+void VelaUseVectorisedQuads(bool on) { g_vectorised = on; }
 
 VelaParallelogram VelaTurnedRect(VelaPointF centre, double half_width, double half_height, double angle, double scale) {
   const double c = std::cos(angle) * scale, s = std::sin(angle) * scale;
@@ -76,10 +219,9 @@ void VelaDrawParallelogram(IGBg* destination, const VelaRect& clip, IGBg* source
   const double ys[4] = {o.y, where.top_right.y, where.bottom_left.y, where.top_right.y + where.bottom_left.y - o.y};
   const int32_t top = std::max(area.top, static_cast<int32_t>(std::floor(*std::min_element(ys, ys + 4))));
   const int32_t bottom = std::min(area.bottom, static_cast<int32_t>(std::ceil(*std::max_element(ys, ys + 4))));
-  const Axis axis_x{part.left, part.right - 1}, axis_y{part.top, part.bottom - 1};
+  const Source source_rows{source->GetPixels(), source->GetPitch() / 4, Axis{part.left, part.right - 1},
+                           Axis{part.top, part.bottom - 1}};
   const uint32_t weight = VelaOpacityWeight(opacity);
-  const int32_t stride = source->GetPitch() / 4;
-  const uint32_t* pixels = source->GetPixels();
   for (int32_t y = top; y < bottom; ++y) {
     const double dy = y + 0.5 - o.y;
     // u and v along the row, at x = 0.
@@ -95,17 +237,7 @@ void VelaDrawParallelogram(IGBg* destination, const VelaRect& clip, IGBg* source
     auto fixed_v = static_cast<int32_t>(std::lround((v0 + vx * start - 0.5) * 65536));
     const auto step_u = static_cast<int32_t>(std::lround(ux * 65536)),
                step_v = static_cast<int32_t>(std::lround(vx * 65536));
-    uint32_t* out = VelaRowOf(destination, y);
-    for (int32_t x = first; x < end; ++x, fixed_u += step_u, fixed_v += step_v) {
-      int32_t x0, x1, y0, y1;
-      uint32_t fx, fy;
-      Taps(fixed_u, axis_x, &x0, &x1, &fx);
-      Taps(fixed_v, axis_y, &y0, &y1, &fy);
-      const uint32_t* row0 = pixels + static_cast<size_t>(y0) * stride;
-      const uint32_t* row1 = pixels + static_cast<size_t>(y1) * stride;
-      uint32_t sample = VelaLerpPixel(VelaLerpPixel(row0[x0], row0[x1], fx), VelaLerpPixel(row1[x0], row1[x1], fx), fy);
-      out[x] = weight == 256 ? sample | 0xFF000000u : VelaLerpPixel(out[x], sample, weight) | 0xFF000000u;
-    }
+    SampleRow(source_rows, VelaRowOf(destination, y) + first, end - first, fixed_u, fixed_v, step_u, step_v, weight);
   }
 }
 

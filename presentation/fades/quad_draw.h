@@ -33,6 +33,11 @@ VelaParallelogram VelaTurnedRect(VelaPointF centre, double half_width, double ha
 void VelaDrawParallelogram(IGBg* destination, const VelaRect& clip, IGBg* source, const VelaRect& part,
                            const VelaParallelogram& where, uint8_t opacity);
 
+// Whether the samples are taken two at a time with SSE2 (where the
+// processor has it; on by default). Both ways give the same bytes: the
+// switch is for tests and measurements.
+void VelaUseVectorisedQuads(bool on);
+
 // Copies the part of source to (x, y) of destination with an opacity (no
 // scaling), inside clip.
 void VelaDrawUpright(IGBg* destination, const VelaRect& clip, IGBg* source, const VelaRect& part, int32_t x, int32_t y,

@@ -7,6 +7,7 @@
 #include "presentation/fades/box_blur.h"
 #include "presentation/fades/fade_support.h"
 #include "presentation/fades/panel_fade.h"
+#include "presentation/fades/quad_draw.h"
 #include "presentation/fades/rotate_fade.h"
 #include "presentation/fades/shading_off_fade.h"
 
@@ -202,6 +203,45 @@ TEST(RotateFade, ProgressIsAQuadraticEaseOut) {
   EXPECT_DOUBLE_EQ(fade.Progress(), 0);
   fade.Update(1000, 1000);
   EXPECT_DOUBLE_EQ(fade.Progress(), 1);
+}
+
+// ---- turned pictures ---------------------------------------------------------------
+
+// Samples taken two at a time give the bytes of samples taken one by one,
+// inside the picture and at its edges, at any turn, scale and opacity.
+TEST_F(FadeTest, VectorisedAndPlainSamplesAreTheSame) {
+  ref_ptr<IGBg> picture = Picture(vela_test::Pattern(37, 23));
+  const struct {
+    double angle, scale;
+    uint8_t opacity;
+  } poses[] = {{0.3, 1.0, 255}, {-1.2, 1.7, 255}, {2.5, 0.6, 130}, {0, 1.25, 77}, {3.14159, 2.0, 255}};
+  for (const auto& pose : poses) {
+    Pixels drawn[2];
+    for (int vectorised = 0; vectorised < 2; ++vectorised) {
+      VelaUseVectorisedQuads(vectorised != 0);
+      ref_ptr<IGBg> out = Picture(fadetest::NewScene(64, 48));
+      VelaDrawParallelogram(out.get(), VelaRect{0, 0, 64, 48}, picture.get(), VelaRect{2, 1, 35, 22},
+                            VelaTurnedRect(VelaPointF{31.5, 24.2}, 16.5, 10.5, pose.angle, pose.scale), pose.opacity);
+      drawn[vectorised] = vela_test::PixelsOf(out.get());
+    }
+    EXPECT_EQ(drawn[0], drawn[1]) << pose.angle << " " << pose.scale;
+    EXPECT_NE(drawn[0], fadetest::NewScene(64, 48)) << pose.angle << " " << pose.scale;
+  }
+  VelaUseVectorisedQuads(true);
+}
+
+// An upright parallelogram of the part's own size copies it.
+TEST_F(FadeTest, AnUprightUnscaledPartIsCopied) {
+  const Pixels pattern = vela_test::Pattern(10, 8);
+  ref_ptr<IGBg> picture = Picture(pattern);
+  ref_ptr<IGBg> out = Picture(Paint(20, 20, [](int32_t, int32_t) { return 0u; }));
+  VelaDrawParallelogram(out.get(), VelaRect{0, 0, 20, 20}, picture.get(), VelaRect{0, 0, 10, 8},
+                        VelaTurnedRect(VelaPointF{8, 9}, 5, 4, 0, 1), 255);
+  const Pixels drawn = vela_test::PixelsOf(out.get());
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(drawn.At(3 + x, 5 + y), pattern.At(x, y) | 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(drawn.At(2, 5), 0xFF000000u);
+  EXPECT_EQ(drawn.At(13, 5), 0xFF000000u);
 }
 
 // ---- every shaped fade ------------------------------------------------------------
