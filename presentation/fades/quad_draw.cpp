@@ -55,16 +55,26 @@ inline void Taps(int32_t fixed, const Axis& axis, int32_t* p0, int32_t* p1, uint
   *f = (static_cast<uint32_t>(fixed) >> 8) & 0xFF;
 }
 
+// The weights of the four pixels around a sample at (fx, fy) / 256 between
+// them; they add up to 256.
+struct Weights {
+  uint32_t top_left, top_right, bottom_left, bottom_right;
+};
+inline Weights WeightsAt(uint32_t fx, uint32_t fy) {
+  const uint32_t both = (fx * fy) >> 8;
+  return Weights{256 - fx - fy + both, fx - both, fy - both, both};
+}
+
 // The sample between four pixels: a (left, top), b (right, top), c (left,
-// bottom), d (right, bottom); first down each column, then across, each
-// channel (x * (256 - f) + y * f) >> 8. The vectorised rows below give the
-// same bytes.
+// bottom), d (right, bottom), each channel the weighted sum >> 8. The
+// vectorised rows below give the same bytes.
 inline uint32_t Bilinear(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+  const Weights w = WeightsAt(fx, fy);
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    uint32_t left = (((a >> shift) & 0xFF) * (256 - fy) + ((c >> shift) & 0xFF) * fy) >> 8;
-    uint32_t right = (((b >> shift) & 0xFF) * (256 - fy) + ((d >> shift) & 0xFF) * fy) >> 8;
-    out |= ((left * (256 - fx) + right * fx) >> 8) << shift;
+    uint32_t sum = ((a >> shift) & 0xFF) * w.top_left + ((b >> shift) & 0xFF) * w.top_right +
+                   ((c >> shift) & 0xFF) * w.bottom_left + ((d >> shift) & 0xFF) * w.bottom_right;
+    out |= (sum >> 8) << shift;
   }
   return out;
 }
@@ -121,53 +131,70 @@ void InsideSteps(int64_t start, int64_t step, int64_t limit, int32_t* from, int3
 #if defined(__SSE2__)
 inline __m128i LoadPair(const uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 
-// One sample from its four pixels in 16-bit lanes: top holds [left, right]
-// of the upper row, bottom those of the lower row. The result is in lanes
-// 0 to 3.
-inline __m128i SampleLanes(__m128i top, __m128i bottom, int32_t fx, int32_t fy) {
-  const __m128i wy = _mm_set1_epi16(static_cast<int16_t>(fy));
-  const __m128i keep_y = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
-  const __m128i down = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, keep_y), _mm_mullo_epi16(bottom, wy)), 8);
-  // [256 - fx] x 4, then [fx] x 4.
-  const __m128i wx =
-      _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<int16_t>(256 - fx)), _mm_set1_epi16(static_cast<int16_t>(fx)));
-  const __m128i products = _mm_mullo_epi16(down, wx);
-  return _mm_srli_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 8)), 8);
+// The two pixels at p as 16-bit lanes, interleaved: [l0 r0 l1 r1 l2 r2 l3 r3].
+inline __m128i Interleaved(const uint32_t* p) {
+  const __m128i pair = LoadPair(p);
+  return _mm_unpacklo_epi8(_mm_unpacklo_epi8(pair, _mm_srli_si128(pair, 4)), _mm_setzero_si128());
 }
 
-inline const uint32_t* At(const Source& source, int32_t u, int32_t v) {
-  return source.pixels + static_cast<size_t>(source.y.first + (v >> 16)) * source.stride + source.x.first + (u >> 16);
+// One sample: the channels' weighted sums >> 8 in four 32-bit lanes.
+// top_weights and bottom_weights hold each pixel's pair of weights
+// (left | right << 16); lane picks the pixel.
+template <int kLane>
+inline __m128i SampleOne(const uint32_t* p, int32_t stride, __m128i top_weights, __m128i bottom_weights) {
+  const __m128i top = _mm_madd_epi16(Interleaved(p), _mm_shuffle_epi32(top_weights, kLane * 0x55));
+  const __m128i bottom = _mm_madd_epi16(Interleaved(p + stride), _mm_shuffle_epi32(bottom_weights, kLane * 0x55));
+  return _mm_srli_epi32(_mm_add_epi32(top, bottom), 8);
 }
 
-// Two samples inside the part, over two pixels of out.
+// Four samples inside the part at (u, v) + k (du, dv), k = 0..3, over
+// four pixels of out.
 template <bool kBlend>
-inline void SampleTwo(const Source& source, int32_t u, int32_t v, int32_t du, int32_t dv, uint32_t* out, __m128i weight,
-                      __m128i keep) {
-  const __m128i zero = _mm_setzero_si128();
-  const int32_t u1 = u + du, v1 = v + dv;
-  const uint32_t* p0 = At(source, u, v);
-  const uint32_t* p1 = At(source, u1, v1);
-  const __m128i top = _mm_unpacklo_epi64(LoadPair(p0), LoadPair(p1));
-  const __m128i bottom = _mm_unpacklo_epi64(LoadPair(p0 + source.stride), LoadPair(p1 + source.stride));
-  const __m128i first =
-      SampleLanes(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), (u >> 8) & 0xFF, (v >> 8) & 0xFF);
-  const __m128i second =
-      SampleLanes(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), (u1 >> 8) & 0xFF, (v1 >> 8) & 0xFF);
-  __m128i samples = _mm_unpacklo_epi64(first, second);
+inline void SampleFour(const Source& source, const uint32_t* origin, __m128i u, __m128i v, uint32_t* out,
+                       __m128i weight, __m128i keep) {
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  const __m128i fx = _mm_and_si128(_mm_srli_epi32(u, 8), byte);
+  const __m128i fy = _mm_and_si128(_mm_srli_epi32(v, 8), byte);
+  // fx * fy fits in the low 16 bits of each lane (the high halves are 0).
+  const __m128i both = _mm_srli_epi32(_mm_mullo_epi16(fx, fy), 8);
+  const __m128i top_left = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(256), fx), fy), both);
+  const __m128i top_weights = _mm_or_si128(top_left, _mm_slli_epi32(_mm_sub_epi32(fx, both), 16));
+  const __m128i bottom_weights = _mm_or_si128(_mm_sub_epi32(fy, both), _mm_slli_epi32(both, 16));
+  // Offsets x + y * stride, through one multiply-add of (x, y) by (1, stride).
+  const __m128i xy = _mm_or_si128(_mm_srli_epi32(u, 16), _mm_slli_epi32(_mm_srli_epi32(v, 16), 16));
+  alignas(16) int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                  _mm_madd_epi16(xy, _mm_set1_epi32(1 | static_cast<int32_t>(source.stride) << 16)));
+  const int32_t stride = source.stride;
+  const __m128i first = _mm_packs_epi32(SampleOne<0>(origin + at[0], stride, top_weights, bottom_weights),
+                                        SampleOne<1>(origin + at[1], stride, top_weights, bottom_weights));
+  const __m128i second = _mm_packs_epi32(SampleOne<2>(origin + at[2], stride, top_weights, bottom_weights),
+                                         SampleOne<3>(origin + at[3], stride, top_weights, bottom_weights));
+  __m128i lo = first, hi = second;
   if (kBlend) {
-    const __m128i under = _mm_unpacklo_epi8(LoadPair(out), zero);
-    samples = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(under, keep), _mm_mullo_epi16(samples, weight)), 8);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), keep), _mm_mullo_epi16(lo, weight)), 8);
+    hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(under, zero), keep), _mm_mullo_epi16(hi, weight)), 8);
   }
-  const __m128i packed = _mm_or_si128(_mm_packus_epi16(samples, zero), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+  const __m128i packed = _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), packed);
 }
 
 template <bool kBlend>
-int32_t SampleTwos(const Source& source, uint32_t* out, int32_t k, int32_t to, int32_t u, int32_t v, int32_t du,
-                   int32_t dv, uint32_t weight) {
+int32_t SampleFours(const Source& source, uint32_t* out, int32_t k, int32_t to, int32_t u, int32_t v, int32_t du,
+                    int32_t dv, uint32_t weight) {
   const __m128i w = _mm_set1_epi16(static_cast<int16_t>(weight));
   const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - weight));
-  for (; k + 2 <= to; k += 2) SampleTwo<kBlend>(source, u + k * du, v + k * dv, du, dv, out + k, w, keep);
+  const uint32_t* origin = source.pixels + static_cast<size_t>(source.y.first) * source.stride + source.x.first;
+  // start + i * step in lane i.
+  auto lanes = [](int32_t start, int32_t step) {
+    return _mm_add_epi32(_mm_set1_epi32(start), _mm_set_epi32(3 * step, 2 * step, step, 0));
+  };
+  for (; k + 4 <= to; k += 4)
+    SampleFour<kBlend>(source, origin, lanes(u + k * du, du), lanes(v + k * dv, dv), out + k, w, keep);
   return k;
 }
 #endif
@@ -182,8 +209,8 @@ void SampleRow(const Source& source, uint32_t* out, int32_t count, int32_t u, in
   for (; k < from; ++k) out[k] = Put(out[k], SampleHeld(source, u + k * du, v + k * dv), weight);
 #if defined(__SSE2__)
   if (g_vectorised) {
-    k = weight == 256 ? SampleTwos<false>(source, out, k, to, u, v, du, dv, weight)
-                      : SampleTwos<true>(source, out, k, to, u, v, du, dv, weight);
+    k = weight == 256 ? SampleFours<false>(source, out, k, to, u, v, du, dv, weight)
+                      : SampleFours<true>(source, out, k, to, u, v, du, dv, weight);
   }
 #endif
   for (; k < to; ++k) out[k] = Put(out[k], SampleInside(source, u + k * du, v + k * dv), weight);
