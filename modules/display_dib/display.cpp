@@ -27,6 +27,7 @@ VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_
   if (!root_job_) return E_FAIL;
   VelaRendererSetup setup{surface_width, surface_height};
   if (Failed(root_job_->Init(&setup))) return E_FAIL;
+  transition_->SetScene(GetRenderer() ? GetRenderer()->GetSurface() : nullptr);
 
   if (window_ && !OpenScreen()) return E_FAIL;
   if (fullscreen) ChangeMode(width, height, depth, true);
@@ -139,19 +140,25 @@ IGFrameRenderer* VelaDisplay::GetRenderer() { return root_job_ ? root_job_->GetR
 void VelaDisplay::Update(int32_t present) {
   if (!root_job_) return;
   root_job_->Frame();
+  transition_->AfterFrame();
   if (present && renderer_) Present();
 }
 
-// Uploads the changed rectangles (or everything after an expose or a mode
-// change) and shows the window; a frame that changed nothing shows nothing.
+// Uploads the changed rectangles (or everything after an expose, a mode
+// change or a change of the transition) and shows the window; a frame that
+// changed nothing shows nothing. While the transition shows a kept picture
+// or a fade, the scene's own changes wait behind it.
 void VelaDisplay::Present() {
   IGFrameRenderer* renderer = GetRenderer();
   IGBg* surface = renderer ? renderer->GetSurface() : nullptr;
   IGMultiRects* update = root_job_->GetUpdateRects();
   if (!surface || !update) return;
   bool whole = whole_screen_due_.exchange(false);
-  int32_t count = update->GetCount();
+  whole = transition_->TakeWholeChange() || whole;
+  IGBg* shown = transition_->Shown();
+  int32_t count = shown == surface ? update->GetCount() : 0;
   if (!whole && count == 0) return;
+  if (shown) surface = shown;
 
   const uint8_t* pixels = reinterpret_cast<const uint8_t*>(surface->GetPixels());
   int32_t pitch = surface->GetPitch();

@@ -13,6 +13,7 @@
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
 #include "modules/display_dib/screen_fit.h"
+#include "modules/display_dib/transition.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -20,11 +21,13 @@ struct SDL_Window;
 union SDL_Event;
 
 // What tests and measurements ask of the display beyond IGDisplay: how
-// often it presented the window, and a replacement for its switch between
-// full screen and window (which answers whether the switch was made).
+// often it presented the window, what the window shows (the scene, a kept
+// picture or a fade's mix), and a replacement for its switch between full
+// screen and window (which answers whether the switch was made).
 class IGDisplayInspection {
  public:
   virtual int64_t PresentCount() const = 0;
+  virtual IGBg* ShownPicture() = 0;
   virtual void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) = 0;
 
  protected:
@@ -44,11 +47,12 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   void Update(int32_t present) override;
   IGRootJob* GetRootJob() override { return root_job_.get(); }
   IGFrameRenderer* GetRenderer() override;
-  IGTransition* GetTransition() override { return nullptr; }
+  IGTransition* GetTransition() override { return transition_.get(); }
   VelaPoint WindowToGame(VelaPoint point) override;
   VelaPoint GameToWindow(VelaPoint point) override;
 
   int64_t PresentCount() const override { return presents_; }
+  IGBg* ShownPicture() override { return transition_->Shown(); }
   void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
     fullscreen_switch_ = std::move(switch_fullscreen);
   }
@@ -66,6 +70,7 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   ref_ptr<IGRootJob> root_job_;
+  ref_ptr<VelaTransition> transition_{new VelaTransition()};
   int32_t width_ = 800;
   int32_t height_ = 600;
   int32_t depth_ = 32;

@@ -8,6 +8,9 @@
 // With --characters GAME it shows a game's pages on the display planes
 // instead (character_scene.h): blinking characters that change their face
 // and clothes, and an event picture crossing over them.
+//
+// With --fade the scene changes, again and again, between that day scene
+// and a night scene through the display's scene fades.
 #include <getopt.h>
 
 #include <cmath>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "framework/app/app.h"
+#include "framework/app/scene_transition.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/counter.h"
@@ -30,8 +34,11 @@
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "presentation/bg_mng.h"
+#include "presentation/fades/cross_fade.h"
+#include "presentation/fades/scene_fade_choice.h"
 #include "presentation/sprite_base.h"
 #include "presentation/sprite_matrix.h"
+#include "scenario/engine/cdb_access.h"
 #include "storage/file_stream.h"
 #include "tools/scene_viewer/character_scene.h"
 #include "tools/scene_viewer/scene_pictures.h"
@@ -55,6 +62,10 @@ constexpr const char kUsage[] =
     "                     her clothes, and an event picture crossing over them\n"
     "  --freeze-at MS,... with --characters: stop the scene's clock at these\n"
     "                     times (ms); the space key lets it go on\n"
+    "  --fade KIND        change scenes through a fade, again and again: cross,\n"
+    "                     rule, shadeoff, panel, rotate, zoom, or all (in turn)\n"
+    "  --fade-time MS     how long each fade takes (default 1200)\n"
+    "  --fade-param K=V   a scene-fade parameter (param/K), as a page gives it\n"
     "  -h, --help         show this text\n";
 
 struct Settings {
@@ -66,7 +77,27 @@ struct Settings {
   long frames = -1;
   std::string characters;
   std::vector<int32_t> freeze_at;
+  std::string fade;
+  int32_t fade_time = 1200;
+  std::vector<std::pair<std::string, std::string>> fade_params;
 };
+
+// The fade of a kind, chosen from settings as a page's "s_fade" gives them
+// (the rule fade: a spiral rule made here).
+ref_ptr<IGFaderPlugin> MakeFade(const std::string& kind, const Settings& settings) {
+  if (kind == "rule") {
+    ref_ptr<IGBg> rule = MakeSpiralRule(800, 600);
+    return ref_ptr<IGFaderPlugin>(new SfCrossFade(rule.get(), 48, false, kEaseLinear));
+  }
+  ref_ptr<IGCDBNode> node = vela_cdb::NewTree();
+  const bool turning = kind == "rotate" || kind == "zoom";
+  vela_cdb::WriteString(node.get(), "type", turning ? "rotate" : kind);
+  if (turning) vela_cdb::WriteString(node.get(), "param/zoom", "b");
+  if (kind == "rotate") vela_cdb::WriteString(node.get(), "param/rotate", "b");
+  if (kind == "panel") vela_cdb::WriteString(node.get(), "param/type", "1");
+  for (const auto& [key, value] : settings.fade_params) vela_cdb::WriteString(node.get(), "param/" + key, value);
+  return VelaChooseSceneFade(node.get(), settings.fade_time, VelaScreenEffect::kNormal).plugin;
+}
 
 // A picture file decoded through the picture manager.
 ref_ptr<IGBg> LoadPicture(const std::string& path) {
@@ -122,10 +153,17 @@ class SceneApp final : public VelaApp {
   bool BuildScene();
   void Animate(float seconds);
   void ShowCharacters();
+  // Day and night in turn, each change through a fade.
+  void ChangeScenes();
+  void ShowNight(bool night);
 
   Settings settings_;
   ref_ptr<IGSprite> scene_;
   std::vector<ref_ptr<IGSprite>> sprites_;
+  ref_ptr<IGSpriteBg> background_;
+  ref_ptr<IGSpriteBg> disc_;
+  ref_ptr<IGBg> day_;
+  ref_ptr<IGBg> night_;
   ref_ptr<IGSpriteBg> turning_;
   ref_ptr<IGFillSprite> marker_;
   VelaSpriteMatrix matrix_;
@@ -145,13 +183,15 @@ bool SceneApp::BuildScene() {
 
   scene_ = ref_ptr<IGSprite>(new VelaSprite());
   root->AddChild(scene_.get(), 0);
-  sprites_.push_back(PictureSprite(scene_.get(), background.get(), 0, 0, 0));
-  sprites_.push_back(PictureSprite(scene_.get(), first.get(), 170, 110, 10));
+  background_ = PictureSprite(scene_.get(), background.get(), 0, 0, 0);
+  disc_ = PictureSprite(scene_.get(), first.get(), 170, 110, 10);
+  day_ = background;
+  night_ = MakeNight(800, 600);
   turning_ = PictureSprite(scene_.get(), second.get(), 330, 230, 20);
   sprites_.push_back(FillSprite(scene_.get(), VelaRect{40, 450, 760, 580}, 0x000000A0u, 30));
   marker_ = FillSprite(root, VelaRect{0, 0, 12, 12}, 0xFF2020FFu, 100);
   if (marker_) marker_->SetVisible(false);
-  return turning_ && marker_;
+  return background_ && disc_ && turning_ && marker_;
 }
 
 void SceneApp::Animate(float seconds) {
@@ -175,6 +215,34 @@ void SceneApp::ShowCharacters() {
   }
 }
 
+void SceneApp::ShowNight(bool night) {
+  background_->SetBg(night ? night_.get() : day_.get());
+  disc_->SetVisible(!night);
+  turning_->SetPos(night ? 120 : 330, night ? 330 : 230, 0);
+}
+
+void SceneApp::ChangeScenes() {
+  std::vector<std::string> kinds = {settings_.fade};
+  if (settings_.fade == "all") kinds = {"cross", "rule", "shadeoff", "panel", "rotate", "zoom"};
+  bool night = false;
+  for (size_t turn = 0;; ++turn) {
+    const std::string& kind = kinds[turn % kinds.size()];
+    ref_ptr<IGFaderPlugin> fade = MakeFade(kind, settings_);
+    if (!fade) {
+      std::fprintf(stderr, "vela-scene: no fade of the kind %s\n", kind.c_str());
+      return;
+    }
+    KeepScreen();
+    night = !night;
+    ShowNight(night);
+    Step();  // the next scene draws behind the kept screen
+    std::printf("%s fade to the %s (%d ms)\n", kind.c_str(), night ? "night" : "day", settings_.fade_time);
+    std::fflush(stdout);
+    FadeAndWait(fade.get(), settings_.fade_time);
+    WaitMs(1500);
+  }
+}
+
 void SceneApp::Main() {
   if (!settings_.characters.empty()) {
     ShowCharacters();
@@ -183,6 +251,13 @@ void SceneApp::Main() {
   }
   if (!BuildScene()) {
     std::fprintf(stderr, "vela-scene: the engine modules are missing or a picture failed to load\n");
+    return;
+  }
+  if (!settings_.fade.empty()) {
+    matrix_.params[0].angles[2] = 0.3f;
+    matrix_.Update(turning_.get());
+    WaitMs(3000);
+    ChangeScenes();
     return;
   }
   VelaTimeCounter clock;
@@ -194,7 +269,7 @@ void SceneApp::Main() {
 
 // 0: go on; otherwise the exit code (-1: exit 0 at once).
 int Parse(int argc, char** argv, Settings* settings) {
-  enum { kBackground = 256, kSprite, kAngle, kFrames, kCharacters, kFreezeAt };
+  enum { kBackground = 256, kSprite, kAngle, kFrames, kCharacters, kFreezeAt, kFade, kFadeTime, kFadeParam };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"background", required_argument, nullptr, kBackground},
                                     {"sprite", required_argument, nullptr, kSprite},
@@ -202,6 +277,9 @@ int Parse(int argc, char** argv, Settings* settings) {
                                     {"frames", required_argument, nullptr, kFrames},
                                     {"characters", required_argument, nullptr, kCharacters},
                                     {"freeze-at", required_argument, nullptr, kFreezeAt},
+                                    {"fade", required_argument, nullptr, kFade},
+                                    {"fade-time", required_argument, nullptr, kFadeTime},
+                                    {"fade-param", required_argument, nullptr, kFadeParam},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
@@ -236,6 +314,22 @@ int Parse(int argc, char** argv, Settings* settings) {
           at = *end == ',' ? end + 1 : end + std::strlen(end);
         }
         break;
+      case kFade:
+        settings->fade = optarg;
+        break;
+      case kFadeTime:
+        settings->fade_time = static_cast<int32_t>(std::strtol(optarg, nullptr, 10));
+        break;
+      case kFadeParam: {
+        std::string pair = optarg;
+        size_t equals = pair.find('=');
+        if (equals == std::string::npos) {
+          std::fprintf(stderr, "vela-scene: --fade-param takes KEY=VALUE\n");
+          return 2;
+        }
+        settings->fade_params.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
+        break;
+      }
       default:
         std::fprintf(stderr, "Try 'vela-scene --help'.\n");
         return 2;

@@ -30,6 +30,8 @@ uint32_t Mix(uint32_t a, uint32_t b, double t) {
   return static_cast<uint32_t>(std::lround(a + (double(b) - a) * std::clamp(t, 0.0, 1.0)));
 }
 
+uint32_t Level(double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); }
+
 }  // namespace
 
 ref_ptr<IGBg> MakeBackground(int32_t width, int32_t height) {
@@ -66,5 +68,37 @@ ref_ptr<IGBg> MakeCard(int32_t width, int32_t height) {
     bool head = x >= tip - height / 6 && x < tip + height / 5 && std::abs(y - cy) < (tip + height / 5 - x);
     if (shaft || head) return Pixel(255, 250, 230, 255);
     return Pixel(60, 110, 230, 150);
+  });
+}
+
+ref_ptr<IGBg> MakeNight(int32_t width, int32_t height) {
+  const int32_t horizon = height * 3 / 5;
+  const double moon_x = width * 0.72, moon_y = height * 0.22, moon_r = height * 0.07;
+  return Paint(width, height, kPixelOpaque, [=](int32_t x, int32_t y) {
+    if (y < horizon) {
+      double d = std::hypot(x - moon_x, y - moon_y);
+      if (d < moon_r) return Pixel(250, 245, 210, 255);
+      double glow = std::clamp(1.0 - (d - moon_r) / (moon_r * 3), 0.0, 1.0) * 60;
+      uint32_t hash = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u);
+      uint32_t star = (hash * 2654435761u) % 1200 == 0 ? 200 : 0;
+      double t = double(y) / horizon;
+      return Pixel(Level(Mix(10, 40, t) + glow + star), Level(Mix(15, 50, t) + glow + star),
+                   Level(Mix(45, 110, t) + glow * 0.7 + star), 255);
+    }
+    double t = double(y - horizon) / (height - horizon);
+    bool reflection = std::abs(x - moon_x) < moon_r * (0.6 + t) && (y / 6) % 2 == 0;
+    if (reflection) return Pixel(200, 190, 150, 255);
+    return Pixel(Mix(20, 5, t), Mix(40, 15, t), Mix(90, 40, t), 255);
+  });
+}
+
+ref_ptr<IGBg> MakeSpiralRule(int32_t width, int32_t height) {
+  const double cx = width / 2.0, cy = height / 2.0, reach = std::hypot(cx, cy);
+  return Paint(width, height, kPixelOpaque, [=](int32_t x, int32_t y) {
+    double angle = (std::atan2(y - cy, x - cx) + 3.14159265) / (2 * 3.14159265);
+    double along = std::hypot(x - cx, y - cy) / reach;
+    double v = 1.0 - std::fmod(along * 0.8 + angle * 0.2, 1.0);
+    uint32_t level = static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255);
+    return Pixel(level, level, level, 255);
   });
 }
