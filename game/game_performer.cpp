@@ -13,8 +13,8 @@ using namespace vela_cdb;
 namespace {
 
 std::string Parameter(IGCDBNode* page, int32_t index) {
-  auto* params = static_cast<IGCDBDataStringArray*>(page ? page->FindData("sequence/param") : nullptr);
-  if (!params || params->GetType() != kCDBTypeStringArray || index >= params->GetCount()) return {};
+  auto* params = dynamic_cast<IGCDBDataStringArray*>(page ? page->FindData("sequence/param") : nullptr);
+  if (!params || index >= params->GetCount()) return {};
   return params->GetAt(index);
 }
 

@@ -188,6 +188,7 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
     report_.wait_ms = wait;
     if (request == 2) return 2;
     if (window_) window_->ShowWaitCursor(true);
+    RaiseKeyRequests();
     if (end_wait_ || AdvancePressed()) return 1;
     const int32_t after = EffectiveSkipLevel();
     if (after >= 3 || (!mode_.ends_message && after >= 2)) return 1;
@@ -203,6 +204,25 @@ bool VelaPerformer::AdvancePressed() {
   for (uint32_t code : {kActionAdvance, kActionMessageSkip, kActionSkipToMenu})
     if (input->GetState(code) & kInputPressed) return true;
   return false;
+}
+
+// The keys of the player's requests, while the page waits for input.
+void VelaPerformer::RaiseKeyRequests() {
+  static constexpr struct {
+    uint32_t code;
+    const char* request;
+  } kKeyRequests[] = {
+      {kActionSystemMenu, "system"},  {kActionHistory, "history"},     {kActionScrollUp, "history"},
+      {kActionScrollDown, "history"}, {kActionHideWindow, "win_hide"}, {kActionSkipToMenu, "skip_to_menu"},
+      {kActionAutoplay, "autoplay"},  {kActionMute, "mute"},
+  };
+  IGInput* input = devices_.input.get();
+  if (!input || (devices_.root && devices_.root->GetFocus())) return;
+  for (const auto& key : kKeyRequests)
+    if (input->GetState(key.code) & kInputPressed) {
+      engine_->Request(key.request, "");
+      return;
+    }
 }
 
 void VelaPerformer::EndPage() {
@@ -271,11 +291,13 @@ void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
 // ---- scene fades, stands and the zoom ------------------------------------------------------------
 
 void VelaPerformer::SceneFade(IGCDBNode* page, int32_t change) {
+  // Without a screen there is nothing to fade (and no rule picture to load).
+  if (!devices_.transition) return;
   int32_t ms = ReadLong(page, "page_setting/scene_fade/time");
   if (ms == 0) ms = DefaultFadeTime(change);
   const VelaScreenEffect effect = VelaScreenEffectFrom(ReadString(Config(), "screen/screen_effect"));
   VelaSceneFade fade = VelaChooseSceneFade(page->FindNode("page_setting/scene_fade"), ms, effect);
-  if (!devices_.transition || !fade.plugin) return;
+  if (!fade.plugin) return;
   devices_.transition->StartFade(fade.plugin.get(), fade.duration_ms);
   if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) return;
   while (devices_.transition->IsFading()) Step();

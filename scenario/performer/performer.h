@@ -197,6 +197,7 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   void ShowText(IGCDBNode* page, int32_t* wait);
   int WaitForPage(const std::string& text, int32_t wait);
   bool AdvancePressed();
+  void RaiseKeyRequests();
   void EndPage();
   void FinishWindowEffect();
   bool IsFading() const;

@@ -83,10 +83,10 @@ void VelaChoiceMenu::ClearEntries() {
 
 void VelaChoiceMenu::Build(IGCDBNode* menu) {
   ClearEntries();
+  focus_wanted_ = false;
   menu_ = menu;
   done_ = false;
-  auto* order = static_cast<IGCDBDataLongArray*>(menu ? menu->FindData("menu_info/order") : nullptr);
-  if (order && order->GetType() != kCDBTypeLongArray) order = nullptr;
+  auto* order = dynamic_cast<IGCDBDataLongArray*>(menu ? menu->FindData("menu_info/order") : nullptr);
   for (int32_t i = 0; order && i < order->GetCount(); ++i) {
     const int32_t id = order->GetAt(i);
     IGCDBNode* item = menu->FindNode(VelaFormat("menu_item/%d", id));
@@ -130,6 +130,8 @@ VelaChoiceMenu::Entry VelaChoiceMenu::MakeEntry(IGCDBNode* item, int32_t id, int
   entry.text->SetSize(kTextWidth, text_rect.bottom - text_rect.top);
   const std::string text = ReadString(item, "text");
   entry.text->SetText("%s", text.c_str());
+  // The text lies over its button: the pointer is the button's.
+  entry.text->SetExclude(true);
   entry.button->AddChild(entry.text.get(), kTextPriority);
   return entry;
 }
@@ -169,7 +171,19 @@ void VelaChoiceMenu::SetItemsTakeInput(bool take) {
   for (Entry& entry : entries_) entry.button->SetExclude(!take);
 }
 
+// The badges show what their buttons show.
+void VelaChoiceMenu::SyncBadges() {
+  for (Entry& entry : entries_) {
+    IGSpriteParts* look = entry.button->GetParts();
+    if (!look) continue;
+    std::string names;
+    for (int32_t i = 0; const char* name = look->GetStateName(i); ++i) names += (i ? "|" : "") + std::string(name);
+    entry.badge->SetState(names.c_str());
+  }
+}
+
 void VelaChoiceMenu::OnFrame() {
+  SyncBadges();
   if (state_ == "open") {
     SetItemsTakeInput(false);
     const int32_t t = std::clamp(counter_.Get(), 0, kOpenMs);
@@ -177,7 +191,9 @@ void VelaChoiceMenu::OnFrame() {
     for (Entry& entry : entries_) entry.button->SetVisible(true);
     PlaceItems();
     SetItemsAlpha(static_cast<uint8_t>(255 * (1 - d * d)));
-    if (t >= kOpenMs) SetMenuState("");
+    if (t < kOpenMs) return;
+    SetMenuState("");
+    focus_wanted_ = true;
     return;
   }
   if (state_ == "close") {
@@ -186,12 +202,34 @@ void VelaChoiceMenu::OnFrame() {
     const double d = static_cast<double>(t - kCloseMs) / kCloseMs;
     SetItemsAlpha(static_cast<uint8_t>(255 * d * d));
     if (t < kCloseMs) return;
-    for (Entry& entry : entries_) entry.button->SetVisible(false);
+    for (Entry& entry : entries_) {
+      entry.button->KillFocus();
+      entry.button->SetVisible(false);
+    }
     SetMenuState("");
     return;
   }
   SetItemsTakeInput(input_allowed_ && !done_);
+  if (focus_wanted_) FocusFirstItem();
   if (!done_) TakeChoice();
+}
+
+// The keys start from the first item that can be chosen.
+// An item takes the focus once the root job has seen it take input, a
+// frame after the opening.
+void VelaChoiceMenu::FocusFirstItem() {
+  IGRootJob* root = GetRoot();
+  if (!root || root->GetFocus()) {
+    focus_wanted_ = false;
+    return;
+  }
+  for (Entry& entry : entries_) {
+    if (!entry.button->IsEnabled()) continue;
+    entry.button->SetFocus();
+    if (root->GetFocus()) focus_wanted_ = false;
+    return;
+  }
+  focus_wanted_ = false;
 }
 
 void VelaChoiceMenu::TakeChoice() {

@@ -90,6 +90,8 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
   void SetItemsTakeInput(bool take);
   void LinkNavigation();
   void TakeChoice();
+  void SyncBadges();
+  void FocusFirstItem();
   void ClearEntries();
 
   VelaStoryPictures pictures_;
@@ -97,6 +99,7 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
   std::vector<Entry> entries_;
   bool done_ = false;
   bool input_allowed_ = true;
+  bool focus_wanted_ = false;
   std::string state_;
   VelaTimeCounter counter_;
 };

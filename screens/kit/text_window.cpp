@@ -1,6 +1,7 @@
 #include "screens/kit/text_window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
@@ -134,8 +135,17 @@ void VelaTextWindow::FinishEffect() {
   if (state_ != "text_effect") return;
   finish_ = true;
   // The whole text shows in this very frame, not only at the next update.
+  ShowAllText(name_shown_);
+}
+
+// Text not laid out yet would be timed afresh by its layout: lay it out
+// first.
+void VelaTextWindow::ShowAllText(bool with_name) {
+  message_text_->UpdateLayout();
   message_text_->FinishReveal();
-  if (name_shown_) name_text_->FinishReveal();
+  if (!with_name) return;
+  name_text_->UpdateLayout();
+  name_text_->FinishReveal();
 }
 
 // ---- texts -------------------------------------------------------------------------
@@ -209,10 +219,7 @@ void VelaTextWindow::OnFrame() {
   if (name_plate_) name_plate_->SetAlpha(alpha);
   UpdateState();
   IGCDBNode* local = engine_ ? engine_->GetLocalCDB() : nullptr;
-  if (ReadLong(local, "/system/history/active") != 0) {
-    message_text_->FinishReveal();
-    name_text_->FinishReveal();
-  }
+  if (ReadLong(local, "/system/history/active") != 0) ShowAllText(true);
   UpdateFrameType();
   UpdateCursor();
   UpdateFramePosition();
@@ -227,10 +234,7 @@ void VelaTextWindow::UpdateState() {
     if (background_) background_->SetVisible(false);
     state_.clear();
   } else if (state_ == "text_effect") {
-    if (finish_) {
-      message_text_->FinishReveal();
-      if (name_shown_) name_text_->FinishReveal();
-    }
+    if (finish_) ShowAllText(name_shown_);
     if (finish_ || (message_text_->IsRevealDone() && name_text_->IsRevealDone())) {
       state_.clear();
       finish_ = false;
@@ -246,8 +250,10 @@ void VelaTextWindow::UpdateFrameType() {
   ref_ptr<IGBg> picture = pictures_(kVelaTextWindowPicture);
   if (!picture) return;
   VelaBgInfo info(picture.get());
-  const VelaRect cell = info.GetFrameRect(type);
-  background_->SetBg(picture.get(), &cell, 1);
+  std::vector<VelaRect> cells;
+  for (int32_t i = 0; i < info.GetFrameCount(); ++i) cells.push_back(info.GetFrameRect(i));
+  background_->SetBg(picture.get(), cells.data(), static_cast<int32_t>(cells.size()));
+  background_->SetCell(std::min<int32_t>(type, static_cast<int32_t>(cells.size()) - 1));
 }
 
 // The cursor waits at the end of the message once it is all shown.

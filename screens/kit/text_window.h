@@ -87,6 +87,7 @@ class VelaTextWindow final : public VelaSpriteImpl<IGSprite>, public IGStoryText
   void BuildParts();
   void Place(IGSprite* sprite, const VelaRect& rect, bool sized);
   void SetNameShown(bool shown);
+  void ShowAllText(bool with_name);
   void ApplyFonts(int32_t row);
   void UpdateState();
   void UpdateFrameType();
