@@ -1,8 +1,8 @@
-#!/ bin / sh
-#Runs the test story(tests / data / scenario) from its CSV files, again compiled to BCS, and again
-#packed into an archive that config.cfg names, and compares every output
-#with the golden file.
-#Usage : golden_test.sh RUNNER COMPILER GAME_FOLDER GOLDEN[ARCHIVER]
+#!/bin/sh
+# Runs the test story (tests/data/scenario) from its CSV files, again compiled to BCS, and again
+# packed into an archive that config.cfg names, and compares every output
+# with the golden file.
+# Usage: golden_test.sh RUNNER COMPILER GAME_FOLDER GOLDEN [ARCHIVER]
 set -u
 runner=$1 compiler=$2 game=$3 golden=$4 archiver=${5:-}
 work=$(mktemp -d) || exit 1

@@ -40,8 +40,9 @@ void Usage(std::FILE* out) {
       "  -a, --auto         play in auto mode: each page goes by itself after its\n"
       "                     wait, on the runner's clock (16 ms a frame); the page's\n"
       "                     mode, wait and frames are printed after it\n"
-      "  -k, --skip         hold the message-skip key: pages go as far as their\n"
-      "                     mode lets them; modes and frames are printed as well.\n"
+      "  -k, --skip         hold the message-skip key (skipping unread pages too):\n"
+      "                     pages go as far as their mode lets them; modes and\n"
+      "                     frames are printed as well.\n"
       "                     In both modes a page that waits for the player gets a\n"
       "                     click after 600 frames (\"clicked\")\n"
       "  -s, --start LABEL  start at LABEL (default: the top of the first file)\n"
@@ -210,8 +211,10 @@ int main(int argc, char** argv) {
   } else if (Failed(engine->NewGame(options.start))) {
     status = 1;
   } else {
-    // The message-skip key held, in the skip mode; nothing pressed otherwise.
+    // The message-skip key held, in the skip mode, by a player who lets it
+    // skip unread pages too; nothing pressed otherwise.
     const bool skipping = options.mode == VelaRunnerMode::kSkip;
+    if (skipping) vela_cdb::WriteString(engine->GetGlobalCDB()->GetNode("config"), "avg/message_skip", "all");
     engine->SetSkipInputSource([skipping] {
       VelaSkipInput input;
       input.readable = true;
