@@ -117,6 +117,8 @@ VelaChoiceMenu::Entry VelaChoiceMenu::MakeEntry(IGCDBNode* item, int32_t id, int
   const VelaRect num = LayerRect(base.get(), "%num", 0);
   entry.badge->SetPos(num.left, num.top, 0);
   entry.button->AddChild(entry.badge.get(), kBadgePriority);
+  entry.number = NumberText(index + 1, num);
+  entry.button->AddChild(entry.number.get(), kBadgePriority + 1);
 
   const VelaRect text_rect = LayerRect(base.get(), "%text", 0);
   entry.text = ref_ptr<VelaTextSprite>(new VelaTextSprite());
@@ -134,6 +136,24 @@ VelaChoiceMenu::Entry VelaChoiceMenu::MakeEntry(IGCDBNode* item, int32_t id, int
   entry.text->SetExclude(true);
   entry.button->AddChild(entry.text.get(), kTextPriority);
   return entry;
+}
+
+// The item's number, centred on its badge.
+ref_ptr<VelaTextSprite> VelaChoiceMenu::NumberText(int32_t number, const VelaRect& badge) {
+  ref_ptr<VelaTextSprite> text(new VelaTextSprite());
+  VelaTextFontSpec spec;
+  spec.body_font_set = vela_id::kMenuFontSet;
+  spec.ruby_font_set = vela_id::kFontSlot10;
+  text->SetFontSpec(spec);
+  text->SetSize(badge.right - badge.left, badge.bottom - badge.top);
+  text->SetAutoSize(true, true);
+  text->SetText("%d", number);
+  text->UpdateLayout();
+  const VelaSize size = text->GetTextSize();
+  text->SetPos(badge.left + (badge.right - badge.left - size.width) / 2,
+               badge.top + (badge.bottom - badge.top - size.height) / 2, 0);
+  text->SetExclude(true);
+  return text;
 }
 
 // Up and down go to the neighbours (wrapping round); left and right search.

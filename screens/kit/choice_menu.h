@@ -74,6 +74,7 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
     ref_ptr<VelaBasicButton> button;
     ref_ptr<VelaStateCellSprite> badge;
     ref_ptr<VelaTextSprite> text;
+    ref_ptr<VelaTextSprite> number;
     int32_t index = 0;
     bool is_default = false;
     int32_t id = 0;
@@ -84,6 +85,7 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
 
  private:
   Entry MakeEntry(IGCDBNode* item, int32_t id, int32_t index);
+  static ref_ptr<VelaTextSprite> NumberText(int32_t number, const VelaRect& badge);
   void SetMenuState(const char* state);
   void PlaceItems();
   void SetItemsAlpha(uint8_t alpha);

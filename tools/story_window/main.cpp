@@ -36,6 +36,8 @@ constexpr const char kUsage[] =
     "  --start LABEL  start at LABEL (default: the top of the first file)\n"
     "  --auto         start in auto play\n"
     "  --skip-to-menu start by skipping to the first menu\n"
+    "  --skip-unread  skipping (Ctrl, Tab) passes unread pages too (the\n"
+    "                 setting avg/message_skip = all)\n"
     "  -h, --help     show this text\n";
 
 struct Settings {
@@ -43,6 +45,7 @@ struct Settings {
   std::string start = "__label_0__";
   bool auto_play = false;
   bool skip_to_menu = false;
+  bool skip_unread = false;
 };
 
 class StoryWindowApp final : public VelaApp {
@@ -80,6 +83,8 @@ bool StoryWindowApp::LoadStory() {
       std::fprintf(stderr, "  %s\n", platform::Cp932ToTerminal(note).c_str());
     return false;
   }
+  if (settings_.skip_unread)
+    vela_cdb::WriteString(engine_->GetGlobalCDB()->GetNode("config"), "avg/message_skip", "all");
   return Succeeded(engine_->NewGame(settings_.start));
 }
 
@@ -109,11 +114,12 @@ void StoryWindowApp::Main() {
 }
 
 int Parse(int argc, char** argv, Settings* settings) {
-  enum { kStart = 256, kAuto, kSkipToMenu };
+  enum { kStart = 256, kAuto, kSkipToMenu, kSkipUnread };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"start", required_argument, nullptr, kStart},
                                     {"auto", no_argument, nullptr, kAuto},
                                     {"skip-to-menu", no_argument, nullptr, kSkipToMenu},
+                                    {"skip-unread", no_argument, nullptr, kSkipUnread},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
@@ -129,6 +135,9 @@ int Parse(int argc, char** argv, Settings* settings) {
         break;
       case kSkipToMenu:
         settings->skip_to_menu = true;
+        break;
+      case kSkipUnread:
+        settings->skip_unread = true;
         break;
       default:
         std::fputs(kUsage, stderr);
