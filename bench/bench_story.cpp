@@ -3,7 +3,8 @@
 // characters and fonts, the game's performer with its planes and text
 // window, and the display module drawing into its screen without a window
 // (aim: under 2 ms). The message starts again every second, so that every
-// measured frame has characters fading in.
+// measured frame has characters fading in; the counter redrawn_px says how
+// much of the screen each frame redraws.
 //
 // Needs the demo game (ninja -C build demo_game).
 #include <benchmark/benchmark.h>
@@ -16,10 +17,12 @@
 #include "framework/component/interface_mng.h"
 #include "framework/fonts/font.h"
 #include "framework/jobs/counter.h"
+#include "framework/jobs/multi_rects.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
 #include "game/game_performer.h"
 #include "game/program_classes.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "presentation/text/startup_fonts.h"
 #include "scenario/engine/cdb_access.h"
@@ -35,9 +38,10 @@ using vela_cdb::WriteString;
 
 constexpr int32_t kFrameMs = 16;
 constexpr int32_t kFramesPerMessage = 60;
+// From the demo's story (its fonts hold the story's characters only).
 constexpr const char kMessage[] =
-    "夕暮れの坂道を上りきると、七海は振り返って笑った。「明日の花火大会、一緒に行こうよ」"
-    "浴衣で来るからね、と囁く声に、僕は黙ってうなずいた。";
+    "今年の夏、その祖母から手紙が届いた。『八月の流れ星、今年はよく見えるそうです。"
+    "たまには顔を見せにおいで』";
 
 class StoryScene {
  public:
@@ -47,13 +51,18 @@ class StoryScene {
     IGInterfaceMng* manager = GetInterfaceMng();
     for (const char* module : {"graph_sse.so", "loader.so", "secure.so", "display_dib.so"})
       manager->LoadModule((std::string(VELA_MODULE_DIR) + "/" + module).c_str());
+    // Game time moves 16 ms a frame, whatever the frame costs.
+    platform::SetClockSource([this] { return now_; });
     counter_ = VelaCreate<IGCounter>(vela_id::kCounterClass);
     counter_->Reset(0);
+    counter_->Advance();
     VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter_.get());
     display_ = VelaCreate<IGDisplay>(vela_id::kDisplayClass);
     if (!display_ || Failed(display_->Init(nullptr, 800, 600, 32, false, 800, 600, 32))) return;
     manager->SetSingleton(vela_id::kDisplay, display_.get());
     manager->SetSingleton(vela_id::kRootJob, display_->GetRootJob());
+    places_ = VelaReadArchiveSettings("config.cfg");
+    VelaApplyArchiveSettings(VelaGetStreamMng(), places_);
     if (!LoadFonts() || !LoadStory()) return;
     ShowPage();
     ready_ = true;
@@ -69,14 +78,20 @@ class StoryScene {
     if (display_) display_->GetRootJob()->Shutdown();
     GetInterfaceMng()->SetSingleton(vela_id::kRootJob, nullptr);
     GetInterfaceMng()->SetSingleton(vela_id::kDisplay, nullptr);
+    platform::SetClockSource(nullptr);
   }
   bool Ready() const { return ready_; }
 
-  // One frame of game time.
-  void Frame() {
+  // One frame of game time; the area it redrew.
+  int64_t Frame() {
     now_ += kFrameMs;
-    counter_->Reset(now_);
+    counter_->Advance();
     display_->Update(0);
+    IGMultiRects* drawn = display_->GetRootJob()->GetUpdateRects();
+    int64_t area = 0;
+    for (int32_t i = 0; drawn && i < drawn->GetCount(); ++i)
+      area += int64_t{drawn->GetRects()[i].Width()} * drawn->GetRects()[i].Height();
+    return area;
   }
   void RestartMessage() {
     IGStoryTextWindow* window = performer_->GetTextWindow();
@@ -97,11 +112,9 @@ class StoryScene {
     return Succeeded(VelaLoadStartupFonts(maker_.get(), &fonts_));
   }
   bool LoadStory() {
-    VelaArchiveSettings places = VelaReadArchiveSettings("config.cfg");
-    VelaApplyArchiveSettings(VelaGetStreamMng(), places);
     engine_ = ref_ptr<VelaScenario>(new VelaScenario());
     system_ = vela_cdb::NewTree();
-    VelaStoreFolderValues(system_.get(), places);
+    VelaStoreFolderValues(system_.get(), places_);
     WriteLong(system_.get(), "global_savedata/init", 1);  // no save data of the player's
     if (Failed(engine_->Initialize(system_.get(), false))) return false;
     VelaPerformerDevices devices;
@@ -131,6 +144,7 @@ class StoryScene {
   }
 
   VelaInterfaceMngScope scope_;
+  VelaArchiveSettings places_;
   ref_ptr<IGCounter> counter_;
   ref_ptr<IGDisplay> display_;
   ref_ptr<IGFontMaker> maker_;
@@ -138,7 +152,7 @@ class StoryScene {
   ref_ptr<IGCDBNode> system_;
   ref_ptr<VelaScenario> engine_;
   ref_ptr<VelaGamePerformer> performer_;
-  int32_t now_ = 0;
+  uint32_t now_ = 1000;
   bool ready_ = false;
 };
 
@@ -149,15 +163,22 @@ void BM_FrameTextRevealingOverTwoCharacters(benchmark::State& state) {
     return;
   }
   int32_t frame = 0;
+  int64_t area = 0;
   for (auto _ : state) {
     if (frame++ % kFramesPerMessage == 0) {
       state.PauseTiming();
       scene.RestartMessage();
       state.ResumeTiming();
     }
-    scene.Frame();
+    area += scene.Frame();
   }
+  // The pixels redrawn per frame: the characters fading in.
+  state.counters["redrawn_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FrameTextRevealingOverTwoCharacters)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameTextRevealingOverTwoCharacters)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
