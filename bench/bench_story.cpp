@@ -175,10 +175,6 @@ void BM_FrameTextRevealingOverTwoCharacters(benchmark::State& state) {
   // The pixels redrawn per frame: the characters fading in.
   state.counters["redrawn_px"] = benchmark::Counter(static_cast<double>(area), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FrameTextRevealingOverTwoCharacters)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameTextRevealingOverTwoCharacters)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
