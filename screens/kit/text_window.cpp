@@ -189,9 +189,11 @@ VelaResult VelaTextWindow::AddMessageRun(std::string_view text, std::string_view
   return message_text_->AddMarkup(markup);
 }
 
+// Without a name there is no name plate either.
 void VelaTextWindow::ClearTexts() {
   name_text_->Clear();
   message_text_->Clear();
+  SetNameShown(false);
   if (cursor_) cursor_->SetVisible(false);
 }
 

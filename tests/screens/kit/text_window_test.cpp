@@ -89,6 +89,9 @@ TEST_F(TextWindowTest, AnEmptyNameHidesThePlateAndANameBringsItBack) {
   EXPECT_FALSE(window_->NameText()->IsVisible());
   ShowMessage("こ", "あ");
   EXPECT_TRUE(window_->NamePlate()->IsVisible());
+  // A cleared window shows no plate until the next name.
+  window_->ClearTexts();
+  EXPECT_FALSE(window_->NamePlate()->IsVisible());
 }
 
 TEST_F(TextWindowTest, TheViewpointChoosesTheWindowCell) {
