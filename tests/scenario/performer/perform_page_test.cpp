@@ -314,3 +314,70 @@ TEST_F(CheckPageTest, CommandRowsAreNotChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace performer_test;
+using vela_cdb::ReadString;
+using vela_cdb::WriteLong;
+using vela_cdb::WriteString;
+
+class WindowAndZoomTest : public PerformerTest {
+ protected:
+  void SetUp() override {
+    PerformerTest::SetUp();
+    ASSERT_EQ(Load({{"main", {Header(), CsvRow({"1", "@start"})}}}), S_OK);
+    MakePerformer();
+    performer->Attach(engine_.get());
+  }
+  void TearDown() override {
+    performer->Detach();
+    PerformerTest::TearDown();
+  }
+};
+
+TEST_F(WindowAndZoomTest, TheWindowFadesInAndOutOnItsCurve) {
+  std::vector<int> alphas;
+  on_frame = [this, &alphas](int) { alphas.push_back(window.sprite->GetAlpha()); };
+  performer->SetWindowVisible(false, 160);
+  ASSERT_TRUE(window.sprite->IsVisible());
+  EXPECT_EQ(window.sprite->GetAlpha(), 255);
+  // 255 (1 - (1 - t)^2): quick at first, slow at the end.
+  ASSERT_GE(alphas.size(), 9u);
+  EXPECT_EQ(alphas[0], 0);
+  EXPECT_NEAR(alphas[1], 255 * (1 - 0.9 * 0.9), 2);
+  EXPECT_NEAR(alphas[5], 255 * (1 - 0.5 * 0.5), 2);
+  alphas.clear();
+  performer->SetWindowVisible(true, 160);
+  EXPECT_FALSE(window.sprite->IsVisible());
+  EXPECT_NEAR(alphas[5], 255 * 0.5 * 0.5, 2);
+  // Already hidden: nothing happens, not a frame.
+  alphas.clear();
+  performer->SetWindowVisible(true, 160);
+  EXPECT_TRUE(alphas.empty());
+}
+
+TEST_F(WindowAndZoomTest, TheZoomLiftsTheWindowAndEmptiesTheOverlayOnTheWayOut) {
+  ref_ptr<IGCDBNode> page = vela_cdb::NewTree(), previous = vela_cdb::NewTree();
+  EXPECT_EQ(performer->Zoom(page.get(), previous.get()), 0);  // no change: the page's time
+  WriteLong(page.get(), "plane/zoom/mode", 10);
+  transition->frames = 3;
+  transition->StartFade(nullptr, 100);
+  IGJob* lifted_to = nullptr;
+  on_frame = [this, &lifted_to](int) {
+    if (!lifted_to) lifted_to = window.sprite->GetParent();
+  };
+  EXPECT_EQ(performer->Zoom(page.get(), previous.get()), VelaPerformer::kDefaultZoomMs);
+  // Above the bands while they move, back in its place afterwards.
+  EXPECT_EQ(lifted_to, static_cast<IGJob*>(root.get()));
+  EXPECT_EQ(window.sprite->GetParent(), static_cast<IGJob*>(performer->GetRootSprite()));
+  WriteString(previous.get(), "plane/overlap/name", "#obi");
+  WriteLong(previous.get(), "plane/zoom/mode", 10);
+  WriteLong(page.get(), "plane/zoom/mode", 0);
+  WriteString(page.get(), "plane/overlap/name", "#obi");
+  WriteLong(page.get(), "plane/zoom/time", 900);
+  EXPECT_EQ(performer->Zoom(page.get(), previous.get()), 900);
+  EXPECT_EQ(ReadString(page.get(), "plane/overlap/name"), "");
+}
+
+}  // namespace
