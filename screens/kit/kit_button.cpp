@@ -1,0 +1,34 @@
+#include "screens/kit/kit_button.h"
+
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/module_api/sound.h"
+
+void VelaPlayInterfaceSound(int32_t id) {
+  if (ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng)) effects->PlayId(id, 0, nullptr);
+}
+
+VelaNavigation VelaSearchingNavigation() {
+  VelaNavigation navigation;
+  navigation.left = navigation.right = navigation.up = navigation.down = VelaNavTarget::Search(kNavSearchPressed);
+  return navigation;
+}
+
+ref_ptr<VelaKitButton> VelaKitButton::Make(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells) {
+  ref_ptr<VelaPartsButton> parts(new VelaPartsButton());
+  if (!parts->Init(picture, parts_entry, cells)) return nullptr;
+  ref_ptr<VelaKitButton> button(new VelaKitButton());
+  button->SetParts(parts.get());
+  button->SetType(kUIButtonPush, false);
+  VelaNavigation navigation = VelaSearchingNavigation();
+  button->SetNavigation(&navigation);
+  return button;
+}
+
+void VelaKitButton::OnGainFocus() {
+  if (!IsSilent()) VelaPlayInterfaceSound(kVelaSelectSoundId);
+}
+
+void VelaKitButton::OnConfirm() {
+  if (!IsSilent()) VelaPlayInterfaceSound(kVelaConfirmSoundId);
+}
