@@ -15,14 +15,18 @@ VelaNavigation VelaSearchingNavigation() {
 }
 
 ref_ptr<VelaKitButton> VelaKitButton::Make(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells) {
-  ref_ptr<VelaPartsButton> parts(new VelaPartsButton());
-  if (!parts->Init(picture, parts_entry, cells)) return nullptr;
   ref_ptr<VelaKitButton> button(new VelaKitButton());
-  button->SetParts(parts.get());
-  button->SetType(kUIButtonPush, false);
+  return button->Init(picture, parts_entry, cells) ? button : nullptr;
+}
+
+bool VelaKitButton::Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells) {
+  ref_ptr<VelaPartsButton> parts(new VelaPartsButton());
+  if (!parts->Init(picture, parts_entry, cells)) return false;
+  SetParts(parts.get());
+  SetType(kUIButtonPush, false);
   VelaNavigation navigation = VelaSearchingNavigation();
-  button->SetNavigation(&navigation);
-  return button;
+  SetNavigation(&navigation);
+  return true;
 }
 
 void VelaKitButton::OnGainFocus() {

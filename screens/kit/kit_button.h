@@ -23,6 +23,9 @@ class VelaKitButton : public VelaBasicButton {
   // its neighbours in every direction. Null without the picture.
   static ref_ptr<VelaKitButton> Make(IGBg* picture, int32_t parts_entry,
                                      const VelaPartsCells& cells = VelaPartsCells::Standard());
+  // What Make does, for buttons of derived classes; false without the
+  // picture.
+  bool Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells = VelaPartsCells::Standard());
 
  protected:
   void OnGainFocus() override;
