@@ -32,6 +32,8 @@ namespace screentest {
 
 // A layer entry of a picture: "%name" and its rectangle.
 struct Layer {
+  Layer(std::string layer, VelaRect place, std::string zoom_option = "")
+      : name(std::move(layer)), rect(place), option(std::move(zoom_option)) {}
   std::string name;
   VelaRect rect;
   std::string option;

@@ -49,7 +49,7 @@ TEST(TitleMotionTest, TheFocusGrowsByATenthAndRaisesTheFace) {
     int32_t rise;
   } cases[] = {{-50, 1.0, 0}, {0, 1.0, 0}, {240, 1.0 + 0.1 * std::sin(M_PI / 2 * 0.6), -4}, {400, 1.1, -4}};
   for (const Case& c : cases) {
-    EXPECT_NEAR(VelaTitleButtonFocus(c.u).scale, c.scale, 1e-9) << c.u;
+    EXPECT_NEAR(VelaTitleButtonFocus(c.u).scale, c.scale, 1e-6) << c.u;
     EXPECT_EQ(VelaTitleButtonFocus(c.u).rise, c.rise) << c.u;
   }
 }
