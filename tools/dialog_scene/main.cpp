@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -76,7 +77,7 @@ class DialogApp final : public VelaApp {
   VelaStartupFonts fonts_;
   std::unique_ptr<PadScript> script_;
   int pad_ = -1;
-  VelaTimeCounter clock_;
+  std::optional<VelaTimeCounter> clock_;  // made once the frame counter exists
   VelaDialogHost host_;
 };
 
@@ -102,7 +103,7 @@ bool DialogApp::StartPad() {
 }
 
 void DialogApp::StepWithPad() {
-  if (script_) script_->Play(pad_, clock_.Get());
+  if (script_) script_->Play(pad_, clock_->Get());
   Step();
 }
 
@@ -115,6 +116,10 @@ bool DialogApp::Prepare() {
     return false;
   }
   VelaApplyArchiveSettings(VelaGetStreamMng(), places);
+  // The sounds' places, which the game's engine maps when it starts.
+  for (auto [folder, place] : {std::pair{"se", &places.se}, std::pair{"voice", &places.voice},
+                               std::pair{"music", &places.music}})
+    if (!place->empty()) VelaGetStreamMng()->SetFolder(folder, *place);
   ref_ptr<IGFontMaker> maker = VelaGetSingleton<IGFontMaker>(vela_id::kFontMaker1);
   if (!maker || Failed(VelaLoadStartupFonts(maker.get(), &fonts_))) return false;
   if (ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng)) {
@@ -125,6 +130,7 @@ bool DialogApp::Prepare() {
     for (uint32_t key : {uint32_t{platform::VK_ESCAPE}, uint32_t{platform::VK_RBUTTON}, uint32_t{platform::kPadB}})
       input->AddKey(kActionCancel, key);
   host_.step = [this] { StepWithPad(); };
+  clock_.emplace();
   return StartPad();
 }
 
