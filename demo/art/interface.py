@@ -184,8 +184,9 @@ def frame_parts():
 
 def common_parts():
     out = {}
-    window = Picture(120, 120, comment="a window stretched to any size (the middle of %zoom is stretched)")
-    panel(window.ctx, 0, 0, 120, 120, r=14)
+    window = Picture(120, 120, comment="a window stretched to any size (the middle of %zoom is stretched); the "
+                     "selection window's frame, opaque as it lies over other buttons")
+    panel(window.ctx, 0, 0, 120, 120, r=14, alpha=1.0)
     window.layer("%zoom", (40, 40, 80, 80), option="true;true")
     out["common/cmn_window"] = window
 
@@ -426,14 +427,18 @@ def title_parts(backgrounds):
     meteor(ctx, 376, 52, 150, 2.75, 4, colour=GOLD)
     out["title/title_logo"] = logo
 
-    backdrop = Picture(480, 216, comment="the glow behind the title")
+    backdrop = Picture(480, 216, comment="the glow behind the title, an ellipse that fades out inside the picture")
     ctx = backdrop.ctx
-    glow = cairo.RadialGradient(240, 108, 10, 240, 108, 240)
+    ctx.save()
+    ctx.translate(240, 108)
+    ctx.scale(1, 108 / 240)
+    glow = cairo.RadialGradient(0, 0, 10, 0, 0, 240)
     glow.add_color_stop_rgba(0, 0.1, 0.16, 0.33, 0.75)
     glow.add_color_stop_rgba(1, 0.1, 0.16, 0.33, 0)
-    ctx.rectangle(0, 0, 480, 216)
+    ctx.arc(0, 0, 240, 0, 2 * math.pi)
     ctx.set_source(glow)
     ctx.fill()
+    ctx.restore()
     out["title/logo_bk"] = backdrop
     return out
 

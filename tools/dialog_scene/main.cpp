@@ -117,8 +117,8 @@ bool DialogApp::Prepare() {
   }
   VelaApplyArchiveSettings(VelaGetStreamMng(), places);
   // The sounds' places, which the game's engine maps when it starts.
-  for (auto [folder, place] : {std::pair{"se", &places.se}, std::pair{"voice", &places.voice},
-                               std::pair{"music", &places.music}})
+  for (auto [folder, place] :
+       {std::pair{"se", &places.se}, std::pair{"voice", &places.voice}, std::pair{"music", &places.music}})
     if (!place->empty()) VelaGetStreamMng()->SetFolder(folder, *place);
   ref_ptr<IGFontMaker> maker = VelaGetSingleton<IGFontMaker>(vela_id::kFontMaker1);
   if (!maker || Failed(VelaLoadStartupFonts(maker.get(), &fonts_))) return false;
