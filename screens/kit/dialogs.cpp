@@ -46,14 +46,16 @@ VelaDialogHost VelaDialogHost::Resolved() const {
   VelaDialogHost host = *this;
   if (!host.root) host.root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
   if (!host.input) host.input = VelaGetSingleton<IGInput>(vela_id::kInput);
-  if (!host.step) host.step = [] { StepCurrent(); };
+  // Without an application no frame would ever pass: no step at all, and
+  // the dialogs do not wait.
+  if (!host.step && CurrentApp()) host.step = [] { StepCurrent(); };
   return host;
 }
 
 bool AskYesNo(const char* message, const VelaDialogHost& given) {
   const VelaDialogHost host = given.Resolved();
   ref_ptr<VelaYesNoWindow> window(new VelaYesNoWindow());
-  if (!host.root || !window->Create(message)) return false;
+  if (!host.root || !host.step || !window->Create(message)) return false;
   const VelaSize size = window->GetSize();
   window->SetPos((kScreenWidth - size.width) / 2, (kScreenHeight - size.height) / 2, 0);
   host.root->AddChild(window.get(), kVelaYesNoPriority);
@@ -79,7 +81,7 @@ bool AskYesNo(const char* message, const VelaDialogHost& given) {
 void ShowNotice(const char* message, int32_t ms, const std::function<void()>& each_frame, const VelaDialogHost& given) {
   const VelaDialogHost host = given.Resolved();
   ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
-  if (!host.root || !window->Create(message)) return;
+  if (!host.root || !host.step || !window->Create(message)) return;
   const VelaSize size = window->GetSize();
   window->SetPos(kVelaNoticeCentre.x - size.width / 2, kVelaNoticeCentre.y - size.height / 2, 0);
   host.root->AddChild(window.get(), kVelaNoticePriority);

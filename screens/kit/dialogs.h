@@ -12,7 +12,9 @@
 
 // Where a dialog shows and how it waits: the root job it joins, the input it
 // reads and the step that runs one frame. What is left empty is the running
-// application's (its root job and input, its Step).
+// application's (its root job and input, its Step); without an application
+// and a step of the caller's the dialogs cannot wait and return at once
+// (AskYesNo answers no).
 struct VelaDialogHost {
   ref_ptr<IGRootJob> root;
   ref_ptr<IGInput> input;

@@ -193,7 +193,7 @@ int32_t VelaTitleScreen::RunSubMenu(VelaTitleButton* button) {
 }
 
 int32_t VelaTitleScreen::Run() {
-  if (!Build()) return kTitleQuit;
+  if (!host_.step || !Build()) return kTitleQuit;
   Enter();
   int32_t result = kTitleNone;
   while ((result = Poll()) == kTitleNone) host_.step();

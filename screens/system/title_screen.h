@@ -67,7 +67,8 @@ void VelaShowLogo(IGCDBNode* global, const VelaTitleSettings& settings = {});
 
 // Runs the title screen until the player chooses: kTitleNewGame, kTitleLoad,
 // kTitleConfig, kTitleVolume, kTitleGallery or kTitleQuit. A title whose
-// pictures are missing (the picture manager reports which) gives kTitleQuit.
+// pictures are missing (the picture manager reports which), or that cannot
+// wait (no application and no step given), gives kTitleQuit.
 int32_t VelaRunTitle(const VelaTitleSettings& settings = {});
 
 // The title screen's parts and its loop, one frame at a time (VelaRunTitle

@@ -224,3 +224,18 @@ TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without an application no frame passes: a dialog that waited would wait
+// for ever.
+TEST_F(DialogTest, WithoutAnApplicationOrAStepTheDialogsDoNotWait) {
+  EXPECT_FALSE(AskYesNo("よろしいですか？"));
+  int callbacks = 0;
+  ShowNotice("お知らせ", 1000, [&] { ++callbacks; });
+  EXPECT_EQ(callbacks, 0);
+  Step();
+  EXPECT_TRUE(jobtest::Children(root.get()).empty());
+}
+
+}  // namespace

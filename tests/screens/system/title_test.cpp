@@ -290,4 +290,10 @@ TEST_F(TitleTest, TheLogoMarksTheFirstStartAndPlaysItsCall) {
   EXPECT_TRUE(jobtest::Children(root.get()).empty());  // the logo sprite has gone
 }
 
+TEST_F(TitleTest, ATitleThatCannotWaitEndsTheGame) {
+  VelaTitleSettings settings = Settings();
+  settings.host.step = nullptr;  // and no application
+  EXPECT_EQ(VelaRunTitle(settings), kTitleQuit);
+}
+
 }  // namespace
