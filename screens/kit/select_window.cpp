@@ -151,12 +151,12 @@ void VelaSelectWindow::Choose(int32_t index) {
 void VelaSelectWindow::Cancel() { cancelled_ = true; }
 
 // The row under the pointer, or -1.
-int32_t VelaSelectWindow::RowAt(IGRootJob* root) const {
+int32_t VelaSelectWindow::RowAt(IGRootJob* root) {
   VelaPoint point;
   if (!root || !root->GetPointer(&point) || row_height_ <= 0) return -1;
   const float screen[3] = {static_cast<float>(point.x), static_cast<float>(point.y), 0};
   float local[3];
-  const_cast<VelaSelectWindow*>(this)->ToLocal(local, screen);
+  ToLocal(local, screen);
   if (local[0] < kMargin || local[0] >= kMargin + row_width_ || local[1] < kMargin) return -1;
   const int32_t row = static_cast<int32_t>(local[1] - kMargin) / row_height_;
   return row < GetItemCount() ? row : -1;

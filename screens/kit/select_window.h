@@ -78,7 +78,7 @@ class VelaSelectWindow : public VelaDialogWindow {
   };
 
   bool Enabled(int32_t index) const;
-  int32_t RowAt(IGRootJob* root) const;
+  int32_t RowAt(IGRootJob* root);
   void Focus(int32_t index);
   void MoveFocus(int32_t step);
   void Choose(int32_t index);

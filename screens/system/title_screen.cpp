@@ -130,7 +130,7 @@ void VelaTitleScreen::Enter() {
   white_->Remove();
   picture_->SetVisible(true);
   Fade(new SfShadingOffFade(kShadeEaseOut, false), kTitleFadeMs);
-  for (const std::string& voice : settings_.content.opening) Play(voice, kOpeningVolume);
+  for (const std::string& voice : settings_.content.opening) PlayVoice(voice, kOpeningVolume);
   const VelaNavigation navigation = VelaSearchingNavigation();
   for (int32_t i = 0; i < kTitleButtonCount; ++i) {
     buttons_[i]->SetVisible(true);
@@ -139,8 +139,6 @@ void VelaTitleScreen::Enter() {
   }
   since_entry_.Set(0, 0);
 }
-
-void VelaTitleScreen::Play(const std::string& voice, int32_t volume) { PlayVoice(voice, volume); }
 
 int32_t VelaTitleScreen::ResultOf(int32_t index) {
   switch (index) {

@@ -105,7 +105,6 @@ class VelaTitleScreen {
   VelaSelectWindow* SubMenu() const { return sub_menu_.get(); }
 
  private:
-  void Play(const std::string& voice, int32_t volume);
   int32_t RunSubMenu(VelaTitleButton* button);
   int32_t ResultOf(int32_t index);
 
