@@ -185,6 +185,21 @@ TEST_F(DialogTest, NothingOutsideTheQuestionTakesInputWhileItIsOpen) {
   EXPECT_TRUE(outside->IsOn());
 }
 
+TEST_F(DialogTest, AStretchedFrameGrowsAroundItsTextArea) {
+  // The test's frame is 60 x 60 with its text area at (10, 10)-(50, 50).
+  const VelaStretchedFrame frame = VelaMakeStretchedFrame(200, 50);
+  ASSERT_TRUE(frame.picture);
+  EXPECT_EQ(frame.picture->GetWidth(), 220);
+  EXPECT_EQ(frame.picture->GetHeight(), 70);
+  EXPECT_EQ(frame.text, (VelaRect{10, 10, 210, 60}));
+  ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
+  ASSERT_TRUE(window->CreateSized(300, 120));
+  EXPECT_EQ(window->GetSize(), (VelaSize{300, 120}));
+  ASSERT_TRUE(window->Text());
+  EXPECT_EQ(window->Text()->GetSize(), (VelaSize{280, 100}));
+  EXPECT_EQ(window->Text()->GetPos()[0], 10);
+}
+
 TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {
   int callbacks = 0;
   int steps = 0;
