@@ -4,9 +4,9 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "framework/component/output.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/scenario.h"
+#include "screens/kit/dialogs.h"
 
 using namespace vela_cdb;
 
@@ -94,11 +94,16 @@ int VelaGamePerformer::ZoomPage(IGCDBNode* page, int32_t mode) {
   return PerformPage();
 }
 
+// Until the game has its history screen, a notice says so. It runs inside
+// the "history" request, so it processes no further requests.
 void VelaGamePerformer::ShowHistory(IGCDBNode* history) {
   if (history_) {
     history_(history);
     return;
   }
-  if (ref_ptr<IGOutputHandler> output = VelaGetSingleton<IGOutputHandler>(vela_id::kOutputHandler))
-    output->Output(kVelaNoHistoryNotice);
+  VelaDialogHost host;
+  host.root = Devices().root;
+  host.input = Devices().input;
+  host.step = [this] { Step(); };
+  ShowNotice(kVelaNoHistoryNotice, kNoHistoryNoticeMs, {}, host);
 }

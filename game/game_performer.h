@@ -13,6 +13,9 @@
 
 class VelaGamePerformer final : public VelaPerformer {
  public:
+  // How long the notice of the missing history screen stays.
+  static constexpr int32_t kNoHistoryNoticeMs = 1500;
+
   explicit VelaGamePerformer(VelaScenario* engine,
                              VelaPerformerDevices devices = VelaPerformerDevices::FromApplication(),
                              VelaStoryPictures pictures = VelaLoadStoryPicture);
