@@ -18,14 +18,16 @@ void VelaDialogWindow::OnFrame() {
   OnEffectEnded(state);
 }
 
-bool VelaDialogWindow::RunEffect(const std::string& state, int32_t t) {
+bool VelaDialogWindow::RunEffect(const std::string& state, int32_t t) { return RunFade(state, t, kOpenMs, kCloseMs); }
+
+bool VelaDialogWindow::RunFade(const std::string& state, int32_t t, int32_t open_ms, int32_t close_ms) {
   if (state == "open") {
-    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, kOpenMs, t, 0, 255)));
-    return t >= kOpenMs;
+    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, open_ms, t, 0, 255)));
+    return t >= open_ms;
   }
   if (state == "close") {
-    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, kCloseMs, t, 255, 0)));
-    return t >= kCloseMs;
+    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, close_ms, t, 255, 0)));
+    return t >= close_ms;
   }
   return true;
 }

@@ -42,6 +42,9 @@ class VelaDialogWindow : public VelaUISpriteImpl<IGUISprite> {
   // One frame of the state at t ms since it was set; true once it has
   // ended. Called with "open", "close" or another name.
   virtual bool RunEffect(const std::string& state, int32_t t);
+  // The fade in ("open") and out ("close") over the given times; any other
+  // state ends at once.
+  bool RunFade(const std::string& state, int32_t t, int32_t open_ms, int32_t close_ms);
   // After an effect's end, with the state that ended.
   virtual void OnEffectEnded(const std::string&) {}
 

@@ -232,14 +232,4 @@ void VelaSelectWindow::PlaceCursor() {
   cursor_->SetAlpha(static_cast<uint8_t>(170 + 85 * breath));
 }
 
-bool VelaSelectWindow::RunEffect(const std::string& state, int32_t t) {
-  if (state == "open") {
-    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, kOpenMs, t, 0, 255)));
-    return t >= kOpenMs;
-  }
-  if (state == "close") {
-    SetAlpha(static_cast<uint8_t>(Ease(kEaseOut, kCloseMs, t, 255, 0)));
-    return t >= kCloseMs;
-  }
-  return true;
-}
+bool VelaSelectWindow::RunEffect(const std::string& state, int32_t t) { return RunFade(state, t, kOpenMs, kCloseMs); }

@@ -8,10 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "base/string_format.h"
@@ -32,7 +30,7 @@
 #include "screens/system/title_screen.h"
 #include "storage/stream_mng.h"
 #include "storage/stream_setup.h"
-#include "tools/widget_scene/pad_script.h"
+#include "tools/tool_support/pad_script.h"
 
 namespace {
 
@@ -83,19 +81,10 @@ class DialogApp final : public VelaApp {
 
 bool DialogApp::StartPad() {
   if (settings_.pad_script.empty()) return true;
-  std::ifstream file(settings_.pad_script);
-  std::stringstream text;
-  text << file.rdbuf();
   std::string error;
-  script_ = std::make_unique<PadScript>();
-  if (!file || !script_->Parse(text.str(), &error)) {
-    std::fprintf(stderr, "vela-dialogs: %s: %s\n", settings_.pad_script.c_str(),
-                 error.empty() ? "cannot be read" : error.c_str());
-    return false;
-  }
-  pad_ = platform::AttachVirtualGamepad();
-  if (pad_ < 0) {
-    std::fprintf(stderr, "vela-dialogs: no virtual gamepad can be plugged in\n");
+  script_ = PadScript::Start(settings_.pad_script, &pad_, &error);
+  if (!script_) {
+    std::fprintf(stderr, "vela-dialogs: %s\n", error.c_str());
     return false;
   }
   std::printf("gamepad plugged in\n");

@@ -6,9 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,8 +21,8 @@
 #include "presentation/sprite_base.h"
 #include "presentation/widgets/basic_button.h"
 #include "presentation/widgets/basic_slider.h"
+#include "tools/tool_support/pad_script.h"
 #include "tools/widget_scene/cell_parts.h"
-#include "tools/widget_scene/pad_script.h"
 #include "tools/widget_scene/widget_pictures.h"
 
 namespace {
@@ -186,19 +184,10 @@ ButtonEntry& WidgetApp::Named(const char* label) {
 
 bool WidgetApp::StartPad() {
   if (settings_.pad_script.empty()) return true;
-  std::ifstream file(settings_.pad_script);
-  std::stringstream text;
-  text << file.rdbuf();
   std::string error;
-  script_ = std::make_unique<PadScript>();
-  if (!file || !script_->Parse(text.str(), &error)) {
-    std::fprintf(stderr, "vela-widgets: %s: %s\n", settings_.pad_script.c_str(),
-                 error.empty() ? "cannot be read" : error.c_str());
-    return false;
-  }
-  pad_ = platform::AttachVirtualGamepad();
-  if (pad_ < 0) {
-    std::fprintf(stderr, "vela-widgets: no virtual gamepad can be plugged in\n");
+  script_ = PadScript::Start(settings_.pad_script, &pad_, &error);
+  if (!script_) {
+    std::fprintf(stderr, "vela-widgets: %s\n", error.c_str());
     return false;
   }
   std::printf("gamepad plugged in\n");

@@ -10,11 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class PadScript {
  public:
+  // Reads and parses the script file and plugs in a virtual gamepad to play
+  // it on; null with *error set when either fails. *pad receives the pad.
+  static std::unique_ptr<PadScript> Start(const std::string& path, int* pad, std::string* error);
+
   // False with a message naming the line for anything it cannot read.
   bool Parse(const std::string& text, std::string* error);
   // Plays on pad every step that is due at now_ms (from the start).

@@ -1,6 +1,7 @@
-#include "tools/widget_scene/pad_script.h"
+#include "tools/tool_support/pad_script.h"
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -108,4 +109,21 @@ void PadScript::Play(int pad, int32_t now_ms) {
         break;
     }
   }
+}
+
+std::unique_ptr<PadScript> PadScript::Start(const std::string& path, int* pad, std::string* error) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  auto script = std::make_unique<PadScript>();
+  if (!file || !script->Parse(text.str(), error)) {
+    *error = path + ": " + (error->empty() ? "cannot be read" : *error);
+    return nullptr;
+  }
+  *pad = platform::AttachVirtualGamepad();
+  if (*pad < 0) {
+    *error = "no virtual gamepad can be plugged in";
+    return nullptr;
+  }
+  return script;
 }
