@@ -98,8 +98,8 @@ class FakeDisplay final : public VelaTracked<IGDisplay> {
   IGRootJob* GetRootJob() override { return nullptr; }
   IGFrameRenderer* GetRenderer() override { return nullptr; }
   IGTransition* GetTransition() override { return transition.get(); }
-  VelaPoint WindowToGame(const VelaPoint& point) override { return point; }
-  VelaPoint GameToWindow(const VelaPoint& point) override { return point; }
+  VelaPoint WindowToGame(VelaPoint point) override { return point; }
+  VelaPoint GameToWindow(VelaPoint point) override { return point; }
 
   Mode mode{32, false};
   std::vector<Mode> changes;
