@@ -81,9 +81,11 @@ int main(int argc, char** argv) {
   app->SetDescription(&description, nullptr);
   app->LoadConfig(kConfigFile);
   app->Run();
-  app->SaveConfig(kConfigFile);
+  // A game that could not start changed no setting: config.cfg stays as it is.
+  const int status = app->ExitCode();
+  if (status == 0) app->SaveConfig(kConfigFile);
 
   instance.ReleaseLock();
   app = nullptr;
-  return 0;
+  return status;
 }

@@ -1,0 +1,84 @@
+#include "game/live_services.h"
+
+#include "framework/app/app.h"
+#include "framework/app/scene_transition.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
+#include "framework/input/input_device.h"
+#include "framework/jobs/counter.h"
+#include "framework/module_api/sound.h"
+#include "game/game_app.h"
+#include "platform/message_box.h"
+#include "presentation/fades/cross_fade.h"
+#include "scenario/engine/scenario.h"
+
+namespace {
+constexpr int32_t kFadeEasing = 4;
+}
+
+void VelaLiveGameServices::Step() { StepCurrent(); }
+
+bool VelaLiveGameServices::AnyPressed() {
+  ref_ptr<IGInput> input = VelaGetSingleton<IGInput>(vela_id::kInput);
+  return input && input->AnyPressed();
+}
+
+void VelaLiveGameServices::KeepScreen() { ::KeepScreen(); }
+
+void VelaLiveGameServices::Fade(int32_t ms) {
+  ref_ptr<IGFaderPlugin> fade(new SfCrossFade(kFadeEasing));
+  FadeAndWait(fade.get(), ms);
+}
+
+void VelaLiveGameServices::StopMusic(int32_t fade_out_ms) {
+  if (ref_ptr<IGMusicMng> music = VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng))
+    music->Stop(static_cast<uint32_t>(fade_out_ms));
+}
+
+void VelaLiveGameServices::RegisterInterfaceSounds() {
+  ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
+  if (!effects) return;  // the game runs silent
+  effects->Register(0, "se/se_select01.wav", 1);
+  effects->Register(1, "se/se_confirm01.wav", 1);
+}
+
+bool VelaLiveGameServices::AskYesNo(const char* message) {
+  const char* title = VelaCurrentGameApp() ? VelaCurrentGameApp()->Description().title.c_str() : "";
+  return platform::ShowMessageBox(title, message, platform::BoxKind::kOkCancel, true) == platform::BoxAnswer::kOk;
+}
+
+void VelaLiveGameServices::ShowNotice(const char* message, int32_t ms, VelaScenario* engine) {
+  ShowSystemError("%s", message);
+  VelaTimeCounter shown;
+  while (shown.Get() < ms) {
+    if (engine) engine->ProcessRequest();
+    StepCurrent();
+  }
+}
+
+void VelaLiveGameServices::ShowLogo(VelaScenario&) {}
+
+int32_t VelaLiveGameServices::RunTitle(int32_t) {
+  ShowError("タイトル画面がありません");
+  return kTitleChoiceQuit;
+}
+
+VelaScreenOutcome VelaLiveGameServices::ShowSaveLoadScreen(VelaSaveLoadMode, VelaScenario&) {
+  return VelaScreenOutcome::kUnavailable;
+}
+
+VelaScreenOutcome VelaLiveGameServices::ShowConfigScreen(const char*, VelaScenario&) {
+  return VelaScreenOutcome::kUnavailable;
+}
+
+VelaScreenOutcome VelaLiveGameServices::ShowGallery(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
+
+VelaScreenOutcome VelaLiveGameServices::ShowSystemMenu(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
+
+void VelaLiveGameServices::StaffRoll(bool) {}
+
+std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario&, std::function<void(VelaScenario&)>) {
+  ShowError("物語を表示できません");
+  return nullptr;
+}
