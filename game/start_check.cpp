@@ -21,9 +21,7 @@ bool AnyArchive(const VelaArchiveSettings& places) {
   return !places.add.empty();
 }
 
-bool Exists(IGStreamMng* streams, const std::string& name) {
-  return (streams->Query(name) & kVelaResolveFileBit) != 0;
-}
+bool Exists(IGStreamMng* streams, const std::string& name) { return (streams->Query(name) & kVelaResolveFileBit) != 0; }
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 
 // The title pictures the start needs.
 inline constexpr const char* kVelaStartPictures[] = {
-    "parts/title/torv.pgx",          "pic/parts/title/title.pgx",    "pic/parts/title/title_btn.pgx",
+    "parts/title/torv.pgx",           "pic/parts/title/title.pgx",   "pic/parts/title/title_btn.pgx",
     "pic/parts/title/title_logo.pgx", "pic/parts/title/logo_bk.pgx",
 };
 
