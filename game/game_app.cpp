@@ -64,7 +64,7 @@ void VelaGameApp::Main() {
 
 VelaResult VelaGameApp::Setup() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
-  VelaApplyArchiveSettings(VelaGetStreamMng(), places);
+  VelaMapStartFolders(VelaGetStreamMng(), places);
   VelaLoadStartupFonts(FontMaker(), &fonts_);
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());

@@ -28,6 +28,9 @@ bool Exists(IGStreamMng* streams, const std::string& name) { return (streams->Qu
 void VelaMapStartFolders(IGStreamMng* streams, const VelaArchiveSettings& places) {
   if (!streams) return;
   VelaApplyArchiveSettings(streams, places);
+  // Without a pic place the game's own folder "pic" holds the pictures, and
+  // the parts are in it as well.
+  if (places.pic.empty()) streams->SetFolder("parts", "pic/parts/");
   if (!places.scenario.empty()) streams->SetFolder("scenario", places.scenario);
 }
 

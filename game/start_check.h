@@ -22,7 +22,8 @@ inline constexpr const char* kVelaStartPictures[] = {
 std::vector<std::string> VelaFindStartProblems(IGStreamMng* streams, const VelaArchiveSettings& places);
 
 // Maps the logical folders the start reads from the places: pic and parts
-// (as VelaApplyArchiveSettings) and scenario.
+// (as VelaApplyArchiveSettings; parts is pic/parts/ of the game's folder
+// when no pic place is given) and scenario.
 void VelaMapStartFolders(IGStreamMng* streams, const VelaArchiveSettings& places);
 
 // The message that names them.
