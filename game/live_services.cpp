@@ -9,6 +9,7 @@
 #include "framework/jobs/counter.h"
 #include "framework/module_api/sound.h"
 #include "game/game_app.h"
+#include "game/staff_roll.h"
 #include "platform/message_box.h"
 #include "presentation/fades/cross_fade.h"
 #include "scenario/engine/scenario.h"
@@ -76,7 +77,9 @@ VelaScreenOutcome VelaLiveGameServices::ShowGallery(VelaScenario&) { return Vela
 
 VelaScreenOutcome VelaLiveGameServices::ShowSystemMenu(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
 
-void VelaLiveGameServices::StaffRoll(bool) {}
+void VelaLiveGameServices::StaffRoll(bool seen) {
+  VelaStaffRoll([] { StepCurrent(); }, [this] { return AnyPressed(); }).Run(seen);
+}
 
 std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario&, std::function<void(VelaScenario&)>) {
   ShowError("物語を表示できません");
