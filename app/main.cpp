@@ -60,6 +60,7 @@ int ParseArguments(int argc, char** argv, std::string* folder) {
 
 int main(int argc, char** argv) {
   platform::InstallQuitSignalHandlers();
+  platform::StartupMark("libraries loaded, main entered");
   std::string folder;
   if (int code = ParseArguments(argc, argv, &folder)) return code < 0 ? 0 : code;
   std::string error;

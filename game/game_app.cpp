@@ -7,6 +7,7 @@
 #include "game/live_services.h"
 #include "game/start_check.h"
 #include "game/system_requests.h"
+#include "platform/process.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/config.h"
 #include "scenario/engine/scenario.h"
@@ -65,7 +66,9 @@ void VelaGameApp::Main() {
 VelaResult VelaGameApp::Setup() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
   VelaMapStartFolders(VelaGetStreamMng(), places);
+  platform::StartupMark("game start check done");
   VelaLoadStartupFonts(FontMaker(), &fonts_);
+  platform::StartupMark("fonts loaded");
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
 
@@ -73,8 +76,10 @@ VelaResult VelaGameApp::Setup() {
   VelaStoreSystemDefaults(system.get(), kVelaAppName);
   VelaStoreFolderValues(system.get(), places);
   const VelaResult status = engine_->Initialize(system.get(), true);
+  platform::StartupMark("tables and scenario loaded");
   engine_->NewGame("");
   services_->ShowLogo(*engine_);
+  platform::StartupMark("logo shown");
   VelaAddOnArchives(VelaGetStreamMng(), places.add);
   // A first start (or a global save that was refused) offers the default
   // names in the name entry.

@@ -194,6 +194,7 @@ void VelaApp::Initialize() {
 
   pacer_.Arm(platform::NowMs(), 0, 0);  // the first frame is due at once
   LoadModules();
+  platform::StartupMark("modules loaded");
   if (!CanStart()) {
     RequestQuit(0);
     return;
@@ -206,8 +207,11 @@ void VelaApp::Initialize() {
   }
 
   CreateWindow();
+  platform::StartupMark("window made (SDL video started)");
   CreatePictureManager();
+  platform::StartupMark("picture manager made");
   CreateDisplay();
+  platform::StartupMark("display and renderer made");
 
   input_ = VelaCreate<IGInput>(vela_id::kInputClass);
   mouse_ = VelaCreate<IGMouse>(vela_id::kMouseClass);
@@ -220,7 +224,9 @@ void VelaApp::Initialize() {
   if (root_job_) root_job_->SetInput(mouse_.get(), input_.get());
 
   CreateSound();
+  platform::StartupMark("sound started");
   CreateGlyphMaker();
+  platform::StartupMark("glyph maker and default fonts made");
 
   activity_ = ref_ptr<VelaTimeCounter>(new VelaTimeCounter());
   activity_->Set(1000, 0);  // active at once

@@ -60,10 +60,15 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
  private:
   // The scaling of the window as it is now.
   VelaScreenFit Fit() const;
-  bool OpenScreen();
+  bool OpenScreen(bool accelerated);
+  // Whether the frame is shown at another size than its own.
+  bool NeedsScaling() const;
+  // Takes the accelerated renderer once the frame must be scaled.
+  void MatchRendererToScaling();
   bool SwitchFullscreen(bool fullscreen);
   void CloseScreen();
   void Present();
+  void MarkFirstPictures(IGBg* shown);
   static int WatchEvents(void* self, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
@@ -76,7 +81,11 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   int32_t depth_ = 32;
   bool fullscreen_ = false;
   VelaRect screen_rect_{0, 0, 800, 600};
-  std::atomic<bool> whole_screen_due_{true};  // the window must be shown again in full
+  std::atomic<bool> whole_screen_due_{true};     // the window must be shown again in full
+  std::atomic<bool> renderer_check_due_{false};  // the window's size or mode changed
+  bool accelerated_ = false;
+  bool acceleration_tried_ = false;
   int64_t presents_ = 0;
+  bool marked_picture_ = false;
   std::function<bool(bool)> fullscreen_switch_;
 };
