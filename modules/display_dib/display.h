@@ -23,12 +23,15 @@ union SDL_Event;
 // What tests and measurements ask of the display beyond IGDisplay: how
 // often it presented the window, what the window shows (the scene, a kept
 // picture or a fade's mix), and a replacement for its switch between full
-// screen and window (which answers whether the switch was made).
+// screen and window (which answers whether the switch was made), and
+// which renderer shows the window.
 class IGDisplayInspection {
  public:
   virtual int64_t PresentCount() const = 0;
   virtual IGBg* ShownPicture() = 0;
   virtual void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) = 0;
+  // Whether the window is shown through a graphics driver's renderer.
+  virtual bool Accelerated() const = 0;
 
  protected:
   ~IGDisplayInspection() = default;
@@ -52,6 +55,7 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   VelaPoint GameToWindow(VelaPoint point) override;
 
   int64_t PresentCount() const override { return presents_; }
+  bool Accelerated() const override { return accelerated_; }
   IGBg* ShownPicture() override { return transition_->Shown(); }
   void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
     fullscreen_switch_ = std::move(switch_fullscreen);
