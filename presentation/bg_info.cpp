@@ -152,28 +152,36 @@ void Place(IGBg* result, IGBg* picture, const VelaRect& from, const VelaRect& to
 }  // namespace
 
 ref_ptr<IGBg> MakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height) {
+  if (!picture) return nullptr;
+  VelaBgInfo info(picture);
+  VelaRect zoom;
+  if (Failed(info.GetLayerRect("%zoom", 0, &zoom))) return MakeSlicedBg(picture, source, nullptr, {}, width, height);
+  int32_t frame_width = info.ReadLong("PgxInfo/width");
+  int32_t frame_height = info.ReadLong("PgxInfo/height");
+  if (frame_width <= 0) frame_width = info.FullRect().Width();
+  if (frame_height <= 0) frame_height = info.FullRect().Height();
+  VelaRect margins{zoom.left, zoom.top, frame_width - zoom.right, frame_height - zoom.bottom};
+  return MakeSlicedBg(picture, source, &margins, VelaParseZoomOption(info.GetLayerOption("%zoom", 0)), width, height);
+}
+
+ref_ptr<IGBg> MakeSlicedBg(IGBg* picture, const VelaRect* source, const VelaRect* margins, VelaZoomOption option,
+                           int32_t width, int32_t height) {
   if (!picture || width < 0 || height < 0) return nullptr;
   ref_ptr<IGBg> result = VelaCreate<IGBg>(vela_id::kBgClass);
   if (!result || Failed(result->Create(width, height, picture->GetFormat()))) return nullptr;
 
-  VelaBgInfo info(picture);
-  VelaRect whole = info.FullRect();
+  VelaRect whole = VelaBgInfo(picture).FullRect();
   VelaRect from = source ? *source : whole;
   from = VelaRect{std::max(from.left, 0), std::max(from.top, 0), std::min(from.right, whole.right),
                   std::min(from.bottom, whole.bottom)};
   if (from.IsEmpty()) return result;
 
-  VelaRect zoom;
-  VelaZoomOption option;
   Margins horizontal, vertical;
-  if (Succeeded(info.GetLayerRect("%zoom", 0, &zoom))) {
-    option = VelaParseZoomOption(info.GetLayerOption("%zoom", 0));
-    int32_t frame_width = info.ReadLong("PgxInfo/width");
-    int32_t frame_height = info.ReadLong("PgxInfo/height");
-    if (frame_width <= 0) frame_width = whole.Width();
-    if (frame_height <= 0) frame_height = whole.Height();
-    horizontal = HoldMargins(zoom.left, frame_width - zoom.right, from.Width(), width);
-    vertical = HoldMargins(zoom.top, frame_height - zoom.bottom, from.Height(), height);
+  if (margins) {
+    horizontal = HoldMargins(margins->left, margins->right, from.Width(), width);
+    vertical = HoldMargins(margins->top, margins->bottom, from.Height(), height);
+  } else {
+    option = VelaZoomOption();  // a plain stretch
   }
   Spans x = MakeSpans(from.left, from.Width(), width, horizontal);
   Spans y = MakeSpans(from.top, from.Height(), height, vertical);

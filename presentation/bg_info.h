@@ -58,3 +58,8 @@ VelaZoomOption VelaParseZoomOption(const char* option);
 // tiled. Without a "%zoom" layer a plain stretch. Margins are held inside
 // both the source and the result. Null when no picture can be made.
 ref_ptr<IGBg> MakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width, int32_t height);
+// The nine-slice resize with the slices given: margins holds the widths of
+// the left and right and the heights of the top and bottom slices of source
+// (null: a plain stretch); option says which slices stretch or tile.
+ref_ptr<IGBg> MakeSlicedBg(IGBg* picture, const VelaRect* source, const VelaRect* margins, VelaZoomOption option,
+                           int32_t width, int32_t height);

@@ -184,8 +184,9 @@ def frame_parts():
 
 def common_parts():
     out = {}
-    window = Picture(120, 120, comment="a window stretched to any size (the middle of %zoom is stretched)")
-    panel(window.ctx, 0, 0, 120, 120, r=14)
+    window = Picture(120, 120, comment="a window stretched to any size (the middle of %zoom is stretched); the "
+                     "selection window's frame, opaque as it lies over other buttons")
+    panel(window.ctx, 0, 0, 120, 120, r=14, alpha=1.0)
     window.layer("%zoom", (40, 40, 80, 80), option="true;true")
     out["common/cmn_window"] = window
 
@@ -202,10 +203,21 @@ def common_parts():
     yesno.layer("%no", (230, 140, 350, 180))
     out["common/cmn_window_yesno"] = yesno
 
-    select = Picture(240, 200, comment="the selection window; its rows fill %select")
-    panel(select.ctx, 0, 0, 240, 200, r=14)
-    select.layer("%zoom", (40, 40, 200, 160), option="true;true")
-    select.layer("%select", (16, 16, 224, 184))
+    select = Picture(200, 40, comment="the selection window's cursor: %select is stretched across the focused row "
+                     "(its ends kept by %zoom); the window itself is cmn_window")
+    ctx = select.ctx
+    rounded_rect(ctx, 2, 3, 196, 34, 12)
+    gradient = cairo.LinearGradient(0, 3, 0, 37)
+    gradient.add_color_stop_rgba(0, *mix(GOLD, rgb("#FFFFFF"), 0.3)[:3], 0.55)
+    gradient.add_color_stop_rgba(1, *GOLD[:3], 0.35)
+    ctx.set_source(gradient)
+    ctx.fill_preserve()
+    ctx.set_source_rgba(*GOLD[:3], 0.95)
+    ctx.set_line_width(1.5)
+    ctx.stroke()
+    sparkle(ctx, 16, 20, 6, GOLD)
+    select.layer("%select", (0, 0, 200, 40))
+    select.layer("%zoom", (28, 0, 172, 40), option="true;true")
     out["common/cmn_select"] = select
 
     labels = ["はい", "いいえ", "OK", "キャンセル", "決定", "変更", "初期設定", "試聴", "標準"]
@@ -401,8 +413,12 @@ def title_parts(backgrounds):
     out["title/title_btn"] = six_cell_buttons(200, 5 * 52 - 8, buttons, "the title's buttons: 0 new game, 1 load, "
                                               "2 settings, 3 gallery, 4 quit", font_size=20, r=22)
 
-    logo = Picture(440, 176, comment="the game's title")
+    # The title screen shows the logo 16 pixels left of the screen's edge and
+    # squashes it about its bottom middle: the title is drawn where %logo says
+    # (56 = 40 + 16 in), in a picture whose middle is the title's middle.
+    logo = Picture(552, 176, comment="the game's title, drawn from x 56 (the title shows the picture at x -16)")
     ctx = logo.ctx
+    ctx.translate(56, 0)
     text(ctx, "潮風と", 30, 70, 44, WHITE, font="IPAPMincho", edge=NAVY, edge_width=4)
     text(ctx, "流れ星", 120, 140, 64, WHITE, font="IPAPMincho", edge=NAVY, edge_width=4)
     star(ctx, 380, 50, 22)
@@ -411,14 +427,18 @@ def title_parts(backgrounds):
     meteor(ctx, 376, 52, 150, 2.75, 4, colour=GOLD)
     out["title/title_logo"] = logo
 
-    backdrop = Picture(480, 216, comment="the glow behind the title")
+    backdrop = Picture(480, 216, comment="the glow behind the title, an ellipse that fades out inside the picture")
     ctx = backdrop.ctx
-    glow = cairo.RadialGradient(240, 108, 10, 240, 108, 240)
+    ctx.save()
+    ctx.translate(240, 108)
+    ctx.scale(1, 108 / 240)
+    glow = cairo.RadialGradient(0, 0, 10, 0, 0, 240)
     glow.add_color_stop_rgba(0, 0.1, 0.16, 0.33, 0.75)
     glow.add_color_stop_rgba(1, 0.1, 0.16, 0.33, 0)
-    ctx.rectangle(0, 0, 480, 216)
+    ctx.arc(0, 0, 240, 0, 2 * math.pi)
     ctx.set_source(glow)
     ctx.fill()
+    ctx.restore()
     out["title/logo_bk"] = backdrop
     return out
 

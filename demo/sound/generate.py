@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Generates every sound of the demo game:
 
-    OUT/music/BGMnn.ogg     the music loops (table _music), Ogg Vorbis
+    OUT/music/BGMnn.ogg     the music loops (table _music), Ogg Vorbis; the
+                            title's theme also as BGM01.wav
     OUT/se/*.wav, *.ogg     sound effects: the screens' WAV blips, the story's Ogg sounds
     OUT/voice/*.ogg         voices, spoken by espeak-ng from the readings in voices.csv
+                            (the story's, and the title's: its calls, its opening
+                            pair and the answers to clicks on its logo)
 
 A voice whose reading cannot be spoken (no espeak-ng or no Japanese voice) is
 made a short tone instead, so that the game still has a file to play.
@@ -24,6 +27,10 @@ import numpy as np  # noqa: E402
 from synth import RATE, normalise, write_wav  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The title screen plays its theme by the name "music/BGM01.wav", so the
+# theme is also kept as WAV (mono, 22050 Hz).
+TITLE_MUSIC = {"BGM01"}
 
 # espeak-ng settings per speaker: voice, pitch (0-99) and speed (words a minute).
 SPEAKERS = {
@@ -79,6 +86,8 @@ def main(out):
             wav = os.path.join(work, name + ".wav")
             write_wav(wav, make())
             encode_ogg(wav, os.path.join(out, "music", name + ".ogg"), 3)
+            if name in TITLE_MUSIC:
+                shutil.copy(wav, os.path.join(out, "music", name + ".wav"))
         os.makedirs(os.path.join(out, "se"), exist_ok=True)
         for name, (make, kind) in effects.EFFECTS.items():
             wav = os.path.join(work if kind == "ogg" else os.path.join(out, "se"), name + ".wav")

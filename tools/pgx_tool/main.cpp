@@ -12,6 +12,7 @@
 #include "game/program_classes.h"
 #include "platform/library.h"
 #include "tools/pgx_tool/pgx_commands.h"
+#include "tools/tool_support/tool_files.h"
 
 namespace {
 
@@ -95,14 +96,10 @@ std::string Parse(int argc, char** argv, CommandLine* line) {
 }
 
 bool LoadModules(const std::string& folder) {
-  for (const char* name : {"/graph_mmx.so", "/loader.so"}) {
-    std::string path = folder + name;
-    if (Failed(GetInterfaceMng()->LoadModule(path.c_str()))) {
-      std::fprintf(stderr, "vela-pgx: cannot load the module %s\n", path.c_str());
-      return false;
-    }
-  }
-  return true;
+  std::string error;
+  if (vela_tools::LoadToolModules(folder, {"graph_mmx.so", "loader.so"}, &error)) return true;
+  std::fprintf(stderr, "vela-pgx: %s\n", error.c_str());
+  return false;
 }
 
 }  // namespace

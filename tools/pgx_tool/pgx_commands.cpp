@@ -13,43 +13,17 @@
 #include "storage/file_stream.h"
 #include "storage/pgx_format.h"
 #include "tools/pgx_tool/pgx_layout.h"
+#include "tools/tool_support/tool_files.h"
 
 namespace {
 
 void Fail(const std::string& message) { std::fprintf(stderr, "vela-pgx: %s\n", message.c_str()); }
 
-ref_ptr<IGStream> OpenFile(const std::string& path) {
-  ref_ptr<VelaFileStream> file(new VelaFileStream());
-  if (!file->Open(platform::Utf8ToCp932(path).c_str(), "rb")) return nullptr;
-  return file;
-}
-
-// The picture of a file, by the first decoder that knows its start.
 ref_ptr<IGBg> DecodeFile(const std::string& path) {
-  ref_ptr<IGStream> stream = OpenFile(path);
-  if (!stream) {
-    Fail("cannot open " + path);
-    return nullptr;
-  }
-  for (int32_t kind = 0; kind < kPictureKindCount; ++kind) {
-    ref_ptr<IGBgLoader> loader = VelaCreateBgLoader(kind);
-    if (!loader || Failed(loader->CanLoad(stream.get()))) continue;
-    IGBg* raw = nullptr;
-    if (Failed(loader->Load(stream.get(), &raw, 0)) || !raw) {
-      Fail(path + " is damaged or too large");
-      return nullptr;
-    }
-    return ref_ptr<IGBg>::Adopt(raw);
-  }
-  Fail(path + " is not a PNG, BMP, JPEG or PGX picture");
-  return nullptr;
-}
-
-bool ReadText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::string error;
+  ref_ptr<IGBg> picture = vela_tools::DecodePictureFile(path, &error);
+  if (!picture) Fail(error);
+  return picture;
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -97,7 +71,7 @@ bool BuildPgx(const std::string& input, const std::string& output, const PgxBuil
   ref_ptr<IGCDBNode> info;
   if (!options.layout.empty()) {
     std::string text;
-    if (!ReadText(options.layout, &text)) {
+    if (!vela_tools::ReadWholeFile(options.layout, &text)) {
       Fail("cannot read " + options.layout);
       return false;
     }
@@ -125,7 +99,7 @@ bool BuildPgx(const std::string& input, const std::string& output, const PgxBuil
 }
 
 bool PrintPgxInfo(const std::string& path) {
-  ref_ptr<IGStream> stream = OpenFile(path);
+  ref_ptr<IGStream> stream = vela_tools::OpenInputFile(path);
   VelaPgxHeader header;
   if (!stream || !VelaPgxReadHeader(*stream, &header)) {
     Fail(stream ? path + " is not a PGX picture" : "cannot open " + path);

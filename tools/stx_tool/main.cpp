@@ -13,6 +13,7 @@
 #include "platform/library.h"
 #include "storage/archive_format.h"
 #include "tools/stx_tool/stx_commands.h"
+#include "tools/tool_support/tool_files.h"
 
 namespace {
 
@@ -91,14 +92,10 @@ std::string Parse(int argc, char** argv, CommandLine* line) {
 }
 
 bool LoadModules(const std::string& folder) {
-  for (const char* name : {"/graph_mmx.so", "/loader.so", "/secure.so"}) {
-    std::string path = folder + name;
-    if (Failed(GetInterfaceMng()->LoadModule(path.c_str()))) {
-      std::fprintf(stderr, "vela-stx: cannot load the module %s\n", path.c_str());
-      return false;
-    }
-  }
-  return true;
+  std::string error;
+  if (vela_tools::LoadToolModules(folder, {"graph_mmx.so", "loader.so", "secure.so"}, &error)) return true;
+  std::fprintf(stderr, "vela-stx: %s\n", error.c_str());
+  return false;
 }
 
 }  // namespace

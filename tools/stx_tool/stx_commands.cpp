@@ -19,6 +19,7 @@
 #include "storage/mem_stream.h"
 #include "storage/pgx_format.h"
 #include "tools/stx_tool/stx_description.h"
+#include "tools/tool_support/tool_files.h"
 
 namespace fs = std::filesystem;
 
@@ -28,38 +29,11 @@ void Fail(const std::string& message) { std::fprintf(stderr, "vela-stx: %s\n", m
 
 std::string Utf8(const char* program_text) { return platform::Cp932ToUtf8(program_text ? program_text : ""); }
 
-ref_ptr<IGStream> OpenFile(const std::string& path) {
-  ref_ptr<VelaFileStream> file(new VelaFileStream());
-  if (!file->Open(platform::Utf8ToCp932(path).c_str(), "rb")) return nullptr;
-  return file;
-}
-
-// The picture of a file, by the first decoder that knows its start.
 ref_ptr<IGBg> DecodeFile(const std::string& path) {
-  ref_ptr<IGStream> stream = OpenFile(path);
-  if (!stream) {
-    Fail("cannot open " + path);
-    return nullptr;
-  }
-  for (int32_t kind = 0; kind < kPictureKindCount; ++kind) {
-    ref_ptr<IGBgLoader> loader = VelaCreateBgLoader(kind);
-    if (!loader || Failed(loader->CanLoad(stream.get()))) continue;
-    IGBg* raw = nullptr;
-    if (Failed(loader->Load(stream.get(), &raw, 0)) || !raw) {
-      Fail(path + " is damaged or too large");
-      return nullptr;
-    }
-    return ref_ptr<IGBg>::Adopt(raw);
-  }
-  Fail(path + " is not a PNG, PGX, BMP or JPEG picture");
-  return nullptr;
-}
-
-bool ReadText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  std::string error;
+  ref_ptr<IGBg> picture = vela_tools::DecodePictureFile(path, &error);
+  if (!picture) Fail(error);
+  return picture;
 }
 
 // The PGX file of a layer's picture, which must have the size of the
@@ -213,7 +187,7 @@ bool PrintCharacter(VelaStxFile& file) {
 
 bool PackStx(const std::string& description, const std::string& output) {
   std::string text;
-  if (!ReadText(description, &text)) {
+  if (!vela_tools::ReadWholeFile(description, &text)) {
     Fail("cannot read " + description);
     return false;
   }
@@ -233,7 +207,7 @@ bool PackStx(const std::string& description, const std::string& output) {
 }
 
 bool ListStx(const std::string& path) {
-  ref_ptr<IGStream> stream = OpenFile(path);
+  ref_ptr<IGStream> stream = vela_tools::OpenInputFile(path);
   ref_ptr<VelaArchive2> archive(new VelaArchive2());
   if (!stream || Failed(archive->Open(stream.get()))) {
     Fail(stream ? path + " is not an archive, is damaged, or was made with another header key" : "cannot open " + path);

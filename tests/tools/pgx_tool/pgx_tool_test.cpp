@@ -125,7 +125,7 @@ TEST_F(PgxToolTest, MissingAndDamagedFilesAndBadCommandLines) {
     const char* output;
   } cases[] = {
       {"build " + Path("none.png") + " " + Path("x.pgx"), 1, "cannot open"},
-      {"build " + Path("text.png") + " " + Path("x.pgx"), 1, "is not a PNG, BMP, JPEG or PGX picture"},
+      {"build " + Path("text.png") + " " + Path("x.pgx"), 1, "is not a PNG, PGX, BMP or JPEG picture"},
       {"build -l " + Path("none.txt") + " " + Path("frames.png") + " " + Path("x.pgx"), 1, "cannot read"},
       {"info " + Path("frames.png"), 1, "is not a PGX picture"},
       {"build " + Path("frames.png"), 2, "build takes an INPUT and an OUTPUT"},

@@ -1,0 +1,271 @@
+// vela-dialogs: the common dialogs and the title of a game folder in the
+// game's window. Without --title it shows a notice, asks three yes/no
+// questions (to be answered by the keys, the pointer and a gamepad) and
+// opens a selection window; with --title it shows the logo with its title
+// call and runs the title screen until "end the game" is chosen. What the
+// player answers is printed as it happens.
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "base/string_format.h"
+#include "framework/app/app.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/module_api/sound.h"
+#include "game/program_classes.h"
+#include "platform/file_system.h"
+#include "platform/input_injection.h"
+#include "platform/keys.h"
+#include "presentation/bg_mng.h"
+#include "presentation/text/startup_fonts.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/config.h"
+#include "screens/kit/dialogs.h"
+#include "screens/kit/select_window.h"
+#include "screens/system/title_screen.h"
+#include "storage/stream_mng.h"
+#include "storage/stream_setup.h"
+#include "tools/widget_scene/pad_script.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: vela-dialogs [options] GAME\n"
+    "The common dialogs of the game folder GAME (build/demo/game, made by\n"
+    "demo/build) in the game's window: a notice, three yes/no questions and a\n"
+    "selection window. The arrow keys move the focus, Return chooses, Escape\n"
+    "and the right button cancel; a gamepad does the same with its d-pad, A\n"
+    "and B.\n"
+    "\n"
+    "  --title            the logo with its title call, then the title screen,\n"
+    "                     until its last button ends the game\n"
+    "  --endings N        (with --title) the sum of the endings reached: the\n"
+    "                     gallery button waits for one (default 0)\n"
+    "  --pad-script FILE  plug in a virtual gamepad and play FILE on it (see\n"
+    "                     vela-widgets --help for its steps)\n"
+    "  -h, --help         show this text\n";
+
+struct Settings {
+  std::string game;
+  bool title = false;
+  int endings = 0;
+  std::string pad_script;
+};
+
+class DialogApp final : public VelaApp {
+ public:
+  explicit DialogApp(Settings settings) : settings_(std::move(settings)) {}
+  void Main() override;
+
+ private:
+  bool Prepare();
+  bool StartPad();
+  // A step that plays the gamepad's script first.
+  void StepWithPad();
+  void ShowDialogs();
+  void ShowTitle();
+  int32_t RunSelection();
+
+  Settings settings_;
+  VelaStartupFonts fonts_;
+  std::unique_ptr<PadScript> script_;
+  int pad_ = -1;
+  std::optional<VelaTimeCounter> clock_;  // made once the frame counter exists
+  VelaDialogHost host_;
+};
+
+bool DialogApp::StartPad() {
+  if (settings_.pad_script.empty()) return true;
+  std::ifstream file(settings_.pad_script);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  script_ = std::make_unique<PadScript>();
+  if (!file || !script_->Parse(text.str(), &error)) {
+    std::fprintf(stderr, "vela-dialogs: %s: %s\n", settings_.pad_script.c_str(),
+                 error.empty() ? "cannot be read" : error.c_str());
+    return false;
+  }
+  pad_ = platform::AttachVirtualGamepad();
+  if (pad_ < 0) {
+    std::fprintf(stderr, "vela-dialogs: no virtual gamepad can be plugged in\n");
+    return false;
+  }
+  std::printf("gamepad plugged in\n");
+  return true;
+}
+
+void DialogApp::StepWithPad() {
+  if (script_) script_->Play(pad_, clock_->Get());
+  Step();
+}
+
+// The game's resources, fonts, interface sounds and cancel bindings, as the
+// game sets them up.
+bool DialogApp::Prepare() {
+  VelaArchiveSettings places = VelaReadArchiveSettings("config.cfg");
+  if (places.pic.empty()) {
+    std::fprintf(stderr, "vela-dialogs: no config.cfg with the place of pic in %s\n", settings_.game.c_str());
+    return false;
+  }
+  VelaApplyArchiveSettings(VelaGetStreamMng(), places);
+  // The sounds' places, which the game's engine maps when it starts.
+  for (auto [folder, place] :
+       {std::pair{"se", &places.se}, std::pair{"voice", &places.voice}, std::pair{"music", &places.music}})
+    if (!place->empty()) VelaGetStreamMng()->SetFolder(folder, *place);
+  ref_ptr<IGFontMaker> maker = VelaGetSingleton<IGFontMaker>(vela_id::kFontMaker1);
+  if (!maker || Failed(VelaLoadStartupFonts(maker.get(), &fonts_))) return false;
+  if (ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng)) {
+    effects->Register(kVelaSelectSoundId, "se/se_select01.wav", kVelaSoundKeep);
+    effects->Register(kVelaConfirmSoundId, "se/se_confirm01.wav", kVelaSoundKeep);
+  }
+  if (ref_ptr<IGInput> input = VelaGetSingleton<IGInput>(vela_id::kInput))
+    for (uint32_t key : {uint32_t{platform::VK_ESCAPE}, uint32_t{platform::VK_RBUTTON}, uint32_t{platform::kPadB}})
+      input->AddKey(kActionCancel, key);
+  host_.step = [this] { StepWithPad(); };
+  clock_.emplace();
+  return StartPad();
+}
+
+int32_t DialogApp::RunSelection() {
+  ref_ptr<VelaSelectWindow> menu(new VelaSelectWindow());
+  for (auto [id, label] : {std::pair{0, "タイトルへ戻る"}, std::pair{1, "ゲーム設定"}, std::pair{2, "音響設定"},
+                           std::pair{3, "ウィンドウ消去"}, std::pair{5, "ゲーム終了"}, std::pair{99, "閉じる"}})
+    menu->AddItem(id, label);
+  menu->SetItemEnabled(2, false);
+  menu->Preselect(0);
+  menu->Build();
+  menu->SetPos(300, 140, 0);
+  RootJob()->AddChild(menu.get(), 1000);
+  menu->SetEffect("open");
+  menu->WaitForEffect(host_.step);
+  while (menu->IsRunning()) host_.step();
+  const int32_t id = menu->IsCancelled() ? -1 : menu->GetChosenId();
+  menu->SetEffect("close");
+  menu->WaitForEffect(host_.step);
+  menu->Remove();
+  return id;
+}
+
+void DialogApp::ShowDialogs() {
+  ref_ptr<IGSpriteBg> backdrop = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
+  if (ref_ptr<IGBg> picture = VelaLoadBg(VelaTitleScreen::kPicture); picture && backdrop) {
+    backdrop->SetBg(picture.get());
+    RootJob()->AddChild(backdrop.get(), 0);
+  }
+  std::printf("notice\n");
+  std::fflush(stdout);
+  ShowNotice("ダイアログの見本です。\n質問に三度答えてください。", 2500, {}, host_);
+  for (int round = 1; round <= 3; ++round) {
+    std::printf("question %d\n", round);
+    std::fflush(stdout);
+    const bool yes = AskYesNo(VelaFormat("%d回目：セーブします。よろしいですか？", round).c_str(), host_);
+    std::printf("answer %d: %s\n", round, yes ? "yes" : "no");
+    std::fflush(stdout);
+  }
+  std::printf("selection\n");
+  std::fflush(stdout);
+  const int32_t id = RunSelection();
+  std::printf(id < 0 ? "selection cancelled\n" : "selection: item %d\n", id);
+  ShowNotice("おわり", 1500, {}, host_);
+  std::printf("done\n");
+  std::fflush(stdout);
+}
+
+void DialogApp::ShowTitle() {
+  VelaTitleSettings title;
+  title.exit_flags_sum = settings_.endings;
+  title.gallery_screen = true;
+  title.host = host_;
+  ref_ptr<IGCDBNode> global = vela_cdb::NewTree();
+  VelaShowLogo(global.get(), title);
+  std::printf("logo\n");
+  std::fflush(stdout);
+  WaitMs(1600);
+  for (;;) {
+    std::printf("title\n");
+    std::fflush(stdout);
+    const int32_t result = VelaRunTitle(title);
+    std::printf("title result %d\n", result);
+    std::fflush(stdout);
+    if (result == kTitleQuit) return;
+    ShowNotice(VelaFormat("タイトルの結果：%d", result).c_str(), 1500, {}, host_);
+  }
+}
+
+void DialogApp::Main() {
+  if (!Prepare()) {
+    std::fprintf(stderr, "vela-dialogs: the engine modules, the fonts or the game's places are missing\n");
+    return;
+  }
+  if (settings_.title)
+    ShowTitle();
+  else
+    ShowDialogs();
+  if (pad_ >= 0) platform::DetachVirtualGamepad(pad_);
+}
+
+// 0: go on; otherwise the exit code (-1: exit 0 at once).
+int Parse(int argc, char** argv, Settings* settings) {
+  enum { kTitle = 256, kEndings, kPadScript };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"title", no_argument, nullptr, kTitle},
+                                    {"endings", required_argument, nullptr, kEndings},
+                                    {"pad-script", required_argument, nullptr, kPadScript},
+                                    {nullptr, 0, nullptr, 0}};
+  int choice;
+  while ((choice = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1) {
+    switch (choice) {
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return -1;
+      case kTitle:
+        settings->title = true;
+        break;
+      case kEndings:
+        settings->endings = std::atoi(optarg);
+        break;
+      case kPadScript:
+        settings->pad_script = optarg;
+        break;
+      default:
+        std::fprintf(stderr, "Try 'vela-dialogs --help'.\n");
+        return 2;
+    }
+  }
+  if (optind + 1 != argc) {
+    std::fprintf(stderr, "vela-dialogs: give one game folder\nTry 'vela-dialogs --help'.\n");
+    return 2;
+  }
+  settings->game = argv[optind];
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings settings;
+  if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
+  // The game's resources are found from its folder, as the game finds them.
+  std::string error;
+  if (!platform::ChangeFolder(settings.game, &error)) {
+    std::fprintf(stderr, "vela-dialogs: cannot enter '%s': %s\n", settings.game.c_str(), error.c_str());
+    return 1;
+  }
+  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
+  VelaAppDescription description;
+  description.title = "vela-dialogs";
+  description.class_name = "VELA_DIALOGS";
+  ref_ptr<DialogApp> app(new DialogApp(settings));
+  app->SetDescription(&description, nullptr);
+  app->Run();
+  app = nullptr;
+  return 0;
+}
