@@ -10,9 +10,10 @@
 #include "framework/module_api/sound.h"
 #include "game/game_app.h"
 #include "game/staff_roll.h"
-#include "platform/message_box.h"
 #include "presentation/fades/cross_fade.h"
 #include "scenario/engine/scenario.h"
+#include "screens/kit/dialogs.h"
+#include "screens/system/title_screen.h"
 
 namespace {
 constexpr int32_t kFadeEasing = 4;
@@ -44,26 +45,29 @@ void VelaLiveGameServices::RegisterInterfaceSounds() {
   effects->Register(1, "se/se_confirm01.wav", 1);
 }
 
-bool VelaLiveGameServices::AskYesNo(const char* message) {
-  const char* title = VelaCurrentGameApp() ? VelaCurrentGameApp()->Description().title.c_str() : "";
-  return platform::ShowMessageBox(title, message, platform::BoxKind::kOkCancel, true) == platform::BoxAnswer::kOk;
-}
+bool VelaLiveGameServices::AskYesNo(const char* message) { return ::AskYesNo(message); }
 
 void VelaLiveGameServices::ShowNotice(const char* message, int32_t ms, VelaScenario* engine) {
-  ShowSystemError("%s", message);
-  VelaTimeCounter shown;
-  while (shown.Get() < ms) {
+  ::ShowNotice(message, ms, [engine] {
     if (engine) engine->ProcessRequest();
-    StepCurrent();
-  }
+  });
 }
 
-void VelaLiveGameServices::ShowLogo(VelaScenario&) {}
+namespace {
 
-int32_t VelaLiveGameServices::RunTitle(int32_t) {
-  ShowError("タイトル画面がありません");
-  return kTitleChoiceQuit;
+// The title disables the buttons and items of the screens the game does
+// not have yet (the load, configuration and volume screens, the gallery).
+VelaTitleSettings TitleSettings(int32_t exit_flags_sum) {
+  VelaTitleSettings settings;
+  settings.exit_flags_sum = exit_flags_sum;
+  return settings;
 }
+
+}  // namespace
+
+void VelaLiveGameServices::ShowLogo(VelaScenario& engine) { VelaShowLogo(engine.GetGlobalCDB(), TitleSettings(0)); }
+
+int32_t VelaLiveGameServices::RunTitle(int32_t exit_flags_sum) { return VelaRunTitle(TitleSettings(exit_flags_sum)); }
 
 VelaScreenOutcome VelaLiveGameServices::ShowSaveLoadScreen(VelaSaveLoadMode, VelaScenario&) {
   return VelaScreenOutcome::kUnavailable;
