@@ -67,8 +67,6 @@ VelaResult VelaGameApp::Setup() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
   VelaMapStartFolders(VelaGetStreamMng(), places);
   platform::StartupMark("game start check done");
-  VelaLoadStartupFonts(FontMaker(), &fonts_);
-  platform::StartupMark("fonts loaded");
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
 
@@ -80,6 +78,10 @@ VelaResult VelaGameApp::Setup() {
   engine_->NewGame("");
   services_->ShowLogo(*engine_);
   platform::StartupMark("logo shown");
+  // The logo needs no text: the fonts load while it stands (the opening
+  // wait counts from the start of Main), so that it shows sooner.
+  VelaLoadStartupFonts(FontMaker(), &fonts_);
+  platform::StartupMark("fonts loaded");
   VelaAddOnArchives(VelaGetStreamMng(), places.add);
   // A first start (or a global save that was refused) offers the default
   // names in the name entry.
