@@ -344,7 +344,8 @@ bool VelaApp::IsActive() {
 
 void VelaApp::Step() {
   if (counter_) counter_->Advance();
-  bool active = IsActive();
+  const bool active = IsActive();
+  active_ = active;
   if (window_) {
     // The mouse first: the input reads its buttons and wheel.
     if (mouse_) mouse_->Update(active);
@@ -389,7 +390,7 @@ void VelaApp::WaitForFrame() {
   }
   // A frame that took its whole period still takes what came meanwhile.
   if (!looked) PumpMessages();
-  pacer_.Arm(platform::NowMs(), IsActive() ? period_active_ : period_inactive_, period_inactive_);
+  pacer_.Arm(platform::NowMs(), active_ ? period_active_ : period_inactive_, period_inactive_);
 }
 
 bool VelaApp::FrameWasIdle() {

@@ -159,6 +159,7 @@ class VelaApp : public VelaAppBase {
   ref_ptr<VelaTimeCounter> activity_;
   ref_ptr<IGWindowCallback> window_callback_;
   VelaFramePacer pacer_;  // the frame timer
+  bool active_ = false;   // IsActive at the start of the frame
 };
 
 // The application currently running, through the application manager.
