@@ -102,6 +102,7 @@ class VelaConfig {
   VelaConfig& operator=(const VelaConfig&) = delete;
 
   void SetTargets(std::unique_ptr<VelaConfigTargets> targets);
+  VelaConfigTargets& Targets() { return *targets_; }
 
   // A new tree holding every default.
   static ref_ptr<IGCDBNode> BuildDefaults();

@@ -26,6 +26,11 @@ void VelaRequestQueue::RegisterHandler(std::string_view name, IGRequestHandler* 
   handlers_[std::string(name)] = HandlerEntry{ref_ptr<IGRequestHandler>(handler), false};
 }
 
+void VelaRequestQueue::UnregisterHandler(std::string_view name, IGRequestHandler* handler) {
+  auto it = handlers_.find(std::string(name));
+  if (it != handlers_.end() && it->second.handler.get() == handler) handlers_.erase(it);
+}
+
 int VelaRequestQueue::Process(int exec_count, VelaScenario* engine) {
   if (exec_count != 1 || !pending_) return 1;
   processing_ = std::move(pending_);

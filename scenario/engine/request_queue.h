@@ -32,6 +32,9 @@ class VelaRequestQueue {
   bool IsProcessing() const { return processing_ != nullptr; }
   // Adds or replaces the handler of a name; the name starts unblocked.
   void RegisterHandler(std::string_view name, IGRequestHandler* handler);
+  // Removes the name's handler when it is still this one (another may have
+  // replaced it since).
+  void UnregisterHandler(std::string_view name, IGRequestHandler* handler);
 
  private:
   struct PendingRequest {

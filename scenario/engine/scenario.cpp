@@ -3,6 +3,7 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/input/input_device.h"
 #include "framework/jobs/root_job.h"
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/engine_job.h"
@@ -75,7 +76,23 @@ void VelaScenario::DetachJob() {
   if (job_ && job_->HasParent()) job_->Remove();
 }
 
-void VelaScenario::OnFrame() { config_.FrameWork(); }
+void VelaScenario::OnFrame() {
+  config_.FrameWork();
+  UpdateSkipLevel();
+}
+
+void VelaScenario::UpdateSkipLevel() {
+  VelaSkipInput input;
+  if (skip_input_) {
+    input = skip_input_();
+  } else if (ref_ptr<IGInput> keys = config_.Targets().Input()) {
+    input.readable = config_.Targets().Focus() == nullptr;
+    input.advance_pressed = (keys->GetState(kActionAdvance) & kInputPressed) != 0;
+    input.skip_held = (keys->GetState(kActionSkip) & kInputHeld) != 0;
+    input.message_skip_held = (keys->GetState(kActionMessageSkip) & kInputHeld) != 0;
+  }
+  skip_level_ = VelaComputeSkipLevel(state_.System(), input, requests_.IsProcessing(), requests_.Pending() != nullptr);
+}
 
 void VelaScenario::Terminate() {
   SaveGlobal();

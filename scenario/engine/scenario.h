@@ -29,6 +29,7 @@
 #include "scenario/engine/performer.h"
 #include "scenario/engine/request_queue.h"
 #include "scenario/engine/save_data.h"
+#include "scenario/engine/skip_level.h"
 #include "scenario/engine/story_state.h"
 #include "storage/cdb.h"
 #include "storage/stream.h"
@@ -167,6 +168,20 @@ class VelaScenario : public VelaTracked<IUnknown> {
   void RegisterRequestHandler(std::string_view name, IGRequestHandler* handler) {
     requests_.RegisterHandler(name, handler);
   }
+  // Removes the name's handler when it is still this one.
+  void UnregisterRequestHandler(std::string_view name, IGRequestHandler* handler) {
+    requests_.UnregisterHandler(name, handler);
+  }
+
+  // ---- skip level (see skip_level.h) -----------------------------------------------
+  // This frame's level, worked out by the engine's job every frame.
+  int32_t SkipLevel() const { return skip_level_; }
+  // Works the level out from this frame's input (the engine's job does it;
+  // a program without a root job calls it once a frame itself).
+  void UpdateSkipLevel();
+  // Where the input comes from; by default the input object and the focus
+  // of the running application. An empty function restores the default.
+  void SetSkipInputSource(std::function<VelaSkipInput()> source) { skip_input_ = std::move(source); }
 
   // ---- save data (see save_data.h) ------------------------------------------------
   // S_OK, kVelaLoadMovedEarlier or E_FAIL; LoadGameMessage tells the player
@@ -226,4 +241,6 @@ class VelaScenario : public VelaTracked<IUnknown> {
   VelaSaveData save_data_;
   VelaConfig config_;
   ref_ptr<IGJob> job_;
+  int32_t skip_level_ = 0;
+  std::function<VelaSkipInput()> skip_input_;
 };

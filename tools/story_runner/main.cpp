@@ -9,7 +9,10 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/jobs/counter.h"
+#include "framework/jobs/root_job.h"
 #include "game/program_classes.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -34,6 +37,14 @@ void Usage(std::FILE* out) {
       "\n"
       "  -c, --choose IDS   answer menus with these item ids, in order (comma-\n"
       "                     separated); afterwards the first shown item is taken\n"
+      "  -a, --auto         play in auto mode: each page goes by itself after its\n"
+      "                     wait, on the runner's clock (16 ms a frame); the page's\n"
+      "                     mode, wait and frames are printed after it\n"
+      "  -k, --skip         hold the message-skip key (skipping unread pages too):\n"
+      "                     pages go as far as their mode lets them; modes and\n"
+      "                     frames are printed as well.\n"
+      "                     In both modes a page that waits for the player gets a\n"
+      "                     click after 600 frames (\"clicked\")\n"
       "  -s, --start LABEL  start at LABEL (default: the top of the first file)\n"
       "  -h, --help         display this help and exit\n"
       "      --version      output version information and exit\n"
@@ -61,37 +72,71 @@ bool ParseChoices(const std::string& text, std::deque<int>* choices) {
   return true;
 }
 
-// Lets the story open the backlog with "$request history".
-class HistoryRequest final : public VelaTracked<IGRequestHandler> {
- public:
-  int HandleRequest(std::string_view, std::string_view, VelaScenario* engine) override {
-    engine->ShowHistory();
-    return 1;
-  }
-};
-
 struct Options {
   std::string folder;
   std::string start = "__label_0__";
   std::deque<int> choices;
+  VelaRunnerMode mode = VelaRunnerMode::kClick;
+};
+
+// The runner's frames: a clock that moves 16 ms a frame, the frame counter
+// on it, and a root job for the running page commands and the engine's job.
+class RunnerClock {
+ public:
+  static constexpr uint32_t kFrameMs = 16;
+
+  RunnerClock() {
+    platform::SetClockSource([this] { return now_; });
+    counter_ = VelaCreate<IGCounter>(vela_id::kCounterClass);
+    counter_->Reset(0);
+    counter_->Advance();
+    GetInterfaceMng()->SetSingleton(vela_id::kCounter, counter_.get());
+    root_ = VelaCreate<IGRootJob>(vela_id::kRootJobClass);
+    GetInterfaceMng()->SetSingleton(vela_id::kRootJob, root_.get());
+  }
+  ~RunnerClock() {
+    GetInterfaceMng()->SetSingleton(vela_id::kRootJob, nullptr);
+    GetInterfaceMng()->SetSingleton(vela_id::kCounter, nullptr);
+    if (root_) root_->Shutdown();
+    platform::SetClockSource(nullptr);
+  }
+  void Frame() {
+    now_ += kFrameMs;
+    counter_->Advance();
+    if (root_) root_->Frame();
+  }
+  IGRootJob* Root() const { return root_.get(); }
+
+ private:
+  uint32_t now_ = 1000;
+  ref_ptr<IGCounter> counter_;
+  ref_ptr<IGRootJob> root_;
 };
 
 // 0 to run, otherwise the exit status (-1: exit 0 at once).
 int ParseArguments(int argc, char** argv, Options* options) {
   enum { kVersion = 256 };
   static const option kOptions[] = {{"choose", required_argument, nullptr, 'c'},
+                                    {"auto", no_argument, nullptr, 'a'},
+                                    {"skip", no_argument, nullptr, 'k'},
                                     {"start", required_argument, nullptr, 's'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, kVersion},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
-  while ((choice = getopt_long(argc, argv, "c:s:h", kOptions, nullptr)) != -1) {
+  while ((choice = getopt_long(argc, argv, "c:s:akh", kOptions, nullptr)) != -1) {
     switch (choice) {
       case 'c':
         if (!ParseChoices(optarg, &options->choices)) {
           std::fprintf(stderr, "vela-story: --choose needs a comma-separated list of item ids\n");
           return 2;
         }
+        break;
+      case 'a':
+        options->mode = VelaRunnerMode::kAuto;
+        break;
+      case 'k':
+        options->mode = VelaRunnerMode::kSkip;
         break;
       case 's':
         options->start = platform::Utf8ToCp932(optarg);
@@ -145,6 +190,7 @@ int main(int argc, char** argv) {
   VelaArchiveSettings places = VelaReadArchiveSettings("config.cfg");
   VelaApplyArchiveSettings(VelaGetStreamMng(), places);
 
+  RunnerClock clock;
   ref_ptr<VelaScenario> engine = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine) engine = ref_ptr<VelaScenario>(new VelaScenario());
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
@@ -165,13 +211,31 @@ int main(int argc, char** argv) {
   } else if (Failed(engine->NewGame(options.start))) {
     status = 1;
   } else {
-    ref_ptr<HistoryRequest> history(new HistoryRequest());
-    engine->RegisterRequestHandler("history", history.get());
-    ref_ptr<VelaTextPerformer> performer(new VelaTextPerformer(stdout, options.choices));
+    // The message-skip key held, in the skip mode, by a player who lets it
+    // skip unread pages too; nothing pressed otherwise.
+    const bool skipping = options.mode == VelaRunnerMode::kSkip;
+    if (skipping) vela_cdb::WriteString(engine->GetGlobalCDB()->GetNode("config"), "avg/message_skip", "all");
+    engine->SetSkipInputSource([skipping] {
+      VelaSkipInput input;
+      input.readable = true;
+      input.message_skip_held = skipping;
+      return input;
+    });
+    VelaPerformerDevices devices;
+    devices.root = clock.Root();
+    VelaTextPerformer* shown = nullptr;
+    devices.step = [&clock, &shown] {
+      clock.Frame();
+      if (shown) shown->OnStep();
+    };
+    ref_ptr<VelaTextPerformer> performer(new VelaTextPerformer(stdout, options.choices, options.mode, devices));
+    shown = performer.get();
+    engine->SetStepFunction(devices.step);
     engine->Play(performer.get());
     performer->Print("--- exit " + vela_cdb::ReadString(system.get(), "exit/code"));
   }
   engine->Terminate();
+  engine->SetStepFunction({});
   engine = nullptr;
   platform::SetMessageBoxHook({});
   std::fflush(stdout);

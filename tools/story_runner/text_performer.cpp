@@ -13,12 +13,6 @@ using namespace vela_cdb;
 
 namespace {
 
-// A page flag whose first word is p or pause keeps the message open.
-bool EndsMessage(const std::string& pageflag) {
-  std::string_view first = std::string_view(pageflag).substr(0, pageflag.find(','));
-  return !vela_ascii::EqualsNoCase(first, "p") && !vela_ascii::EqualsNoCase(first, "pause");
-}
-
 // Children of a node sorted by number (CDB enumeration has no order).
 std::map<int, IGCDBNode*> NumberedChildren(IGCDBNode* node) {
   std::map<int, IGCDBNode*> children;
@@ -31,14 +25,28 @@ std::map<int, IGCDBNode*> NumberedChildren(IGCDBNode* node) {
 
 }  // namespace
 
+VelaTextPerformer::VelaTextPerformer(std::FILE* out, std::deque<int> choices, VelaRunnerMode mode,
+                                     VelaPerformerDevices devices)
+    : VelaPerformer(std::move(devices)), out_(out), choices_(std::move(choices)), mode_(mode) {}
+
+// A click lets every page go at its first chance.
+void VelaTextPerformer::OnStep() {
+  ++page_frames_;
+  if (mode_ == VelaRunnerMode::kClick || page_frames_ == kClickAfterFrames) {
+    clicked_ = mode_ != VelaRunnerMode::kClick;
+    EndPageWait();
+  }
+}
+
 void VelaTextPerformer::Print(const std::string& text) {
   std::fputs(platform::Cp932ToTerminal(text).c_str(), out_);
   std::fputc('\n', out_);
 }
 
 int VelaTextPerformer::PerformPage() {
-  IGCDBNode* page = engine_->GetPage();
-  const ExecFrame* frame = engine_->CurrentFrame();
+  VelaScenario* engine = Engine();
+  IGCDBNode* page = engine->GetPage();
+  const ExecFrame* frame = engine->CurrentFrame();
   Print(VelaFormat("--- page %s line %d (%s)", frame && frame->file ? frame->file->name.c_str() : "memory",
                    ReadLong(page, "exec_ptr/lineno"), ReadString(page, "exec_ptr/label").c_str()));
   PrintPictures(page);
@@ -57,9 +65,26 @@ int VelaTextPerformer::PerformPage() {
   }
   if (ReadLong(page, "page_setting/page_skip/readflag")) Print("read before");
   PrintEffects(page);
-  std::string text = ReadString(page, "text/text");
-  if (!text.empty()) engine_->AddHistoryPage(page, EndsMessage(ReadString(page, "page_setting/page_skip/pageflag")));
-  return 1;
+  // The engine turns auto play off as a run starts: the player turns it on.
+  if (mode_ == VelaRunnerMode::kAuto) WriteLong(engine->GetSystemCDB(), "avg/auto_play/state", 1);
+  page_frames_ = 0;
+  clicked_ = false;
+  const int result = VelaPerformer::PerformPage();
+  if (mode_ != VelaRunnerMode::kClick) PrintMode();
+  return result;
+}
+
+// The page as the page loop saw it: its mode, the wait it ended with, and
+// how many frames it took.
+void VelaTextPerformer::PrintMode() {
+  const VelaPageReport& page = LastPage();
+  std::string line = VelaFormat("mode %s%s skip cap %d", page.mode.skippable ? "skippable" : "unskippable",
+                                page.mode.ends_message ? "" : " pause", page.mode.skip_cap);
+  if (page.mode.automatic) line += " auto";
+  line += VelaFormat(" wait %d frames %d", page.wait_ms, page.frames);
+  if (clicked_) line += " clicked";
+  if (page.result == 2) line += " stopped";
+  Print(line);
 }
 
 void VelaTextPerformer::PrintPictures(IGCDBNode* page) {

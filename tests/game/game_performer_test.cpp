@@ -1,0 +1,98 @@
+#include "game/game_performer.h"
+
+#include <gtest/gtest.h>
+
+#include "scenario/engine/story_support.h"
+
+namespace {
+
+using scenario_test::CsvRow;
+using vela_cdb::ReadLong;
+using vela_cdb::ReadString;
+
+// The game's performer without its screen: the commands, the requests and
+// the save data's description.
+class GamePerformerTest : public scenario_test::StoryTest {
+ protected:
+  void SetUp() override {
+    StoryTest::SetUp();
+    VelaPerformerDevices devices;
+    devices.step = [] {};
+    performer = ref_ptr<VelaGamePerformer>(new VelaGamePerformer(engine_.get(), devices));
+  }
+  void TearDown() override {
+    performer = nullptr;
+    StoryTest::TearDown();
+  }
+  void Load(std::vector<std::string> body) {
+    std::vector<std::string> rows = {CsvRow({"%line%", "%seq%", "%text%"}), CsvRow({"1", "@start"})};
+    rows.insert(rows.end(), body.begin(), body.end());
+    ASSERT_EQ(StoryTest::Load({{"main", rows}}), S_OK) << AllMessages();
+    ASSERT_EQ(engine_->NewGame("start"), S_OK);
+  }
+
+  ref_ptr<VelaGamePerformer> performer;
+};
+
+// Counts the requests the flow's handler answers.
+class CountingHandler final : public VelaTracked<IGRequestHandler> {
+ public:
+  int HandleRequest(std::string_view name, std::string_view, VelaScenario*) override {
+    names.emplace_back(name);
+    return 1;
+  }
+  std::vector<std::string> names;
+};
+
+TEST_F(GamePerformerTest, TheFlowRegistersItsRequestsAtEveryAttach) {
+  Load({CsvRow({"2", "$request save"}), CsvRow({"3", "$request_proc"})});
+  ref_ptr<CountingHandler> handler(new CountingHandler());
+  int registrations = 0;
+  performer->SetRequestRegistrar([&](VelaScenario& engine) {
+    ++registrations;
+    engine.RegisterRequestHandler("save", handler.get());
+  });
+  engine_->Play(performer.get());
+  EXPECT_EQ(registrations, 1);
+  EXPECT_EQ(handler->names, std::vector<std::string>{"save"});
+}
+
+TEST_F(GamePerformerTest, OtherViewpointCommandsSetTheWindowsFrame) {
+  Load({CsvRow({"2", "$otherview_begin 3"}), CsvRow({"3", "$f3_logic_main a, b"})});
+  engine_->Play(performer.get());
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/frametype"), 1);
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 3);
+  Load({CsvRow({"2", "$otherview_begin 3"}), CsvRow({"3", "$otherview_end"})});
+  engine_->Play(performer.get());
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/frametype"), 0);
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 0);
+}
+
+TEST_F(GamePerformerTest, AnAbandonedNameEntryStopsTheStory) {
+  Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "", "never"})});
+  performer->SetNameEntry([] { return false; });
+  EXPECT_EQ(engine_->Play(performer.get()), 2);
+  EXPECT_EQ(engine_->HistoryCount(), 0);
+}
+
+TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {
+  Load({CsvRow({"2", "", "あ"})});
+  performer->Attach(engine_.get());
+  vela_cdb::WriteString(engine_->GetPage(), "text/text", "あ");
+  vela_cdb::WriteString(engine_->GetLocalCDB(), "/system/chaptor/title", "第一章");
+  ref_ptr<IGCDBNode> info = vela_cdb::NewTree();
+  performer->PageInfo(info.get());
+  EXPECT_EQ(ReadString(info.get(), "page/text/text"), "あ");
+  EXPECT_EQ(ReadString(info.get(), "chaptor/title"), "第一章");
+  performer->Detach();
+}
+
+TEST_F(GamePerformerTest, TheHistoryRequestReachesTheHistoryScreen) {
+  Load({CsvRow({"2", "$request history"}), CsvRow({"3", "$request_proc"})});
+  int shown = 0;
+  performer->SetHistoryScreen([&shown](IGCDBNode* history) { shown += history != nullptr; });
+  engine_->Play(performer.get());
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
