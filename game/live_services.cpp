@@ -9,6 +9,7 @@
 #include "framework/jobs/counter.h"
 #include "framework/module_api/sound.h"
 #include "game/game_app.h"
+#include "game/game_performer.h"
 #include "game/staff_roll.h"
 #include "presentation/fades/cross_fade.h"
 #include "scenario/engine/scenario.h"
@@ -85,7 +86,29 @@ void VelaLiveGameServices::StaffRoll(bool seen) {
   VelaStaffRoll([] { StepCurrent(); }, [this] { return AnyPressed(); }).Run(seen);
 }
 
-std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario&, std::function<void(VelaScenario&)>) {
-  ShowError("物語を表示できません");
-  return nullptr;
+namespace {
+
+// The game's performer for one run, shown from its start to its stop.
+class VelaGameStoryRun final : public IGStoryRun {
+ public:
+  explicit VelaGameStoryRun(ref_ptr<VelaGamePerformer> performer) : performer_(std::move(performer)) {
+    performer_->Start();
+  }
+  IGPerformer* Performer() override { return performer_.get(); }
+  void Stop() override { performer_->Stop(); }
+  // Nothing keeps a chapter's return point yet: a replay that ends with
+  // "_AbortSubtitle_for_Memory_" goes back to the title.
+  ref_ptr<IGStream> ReturnStream() override { return nullptr; }
+
+ private:
+  ref_ptr<VelaGamePerformer> performer_;
+};
+
+}  // namespace
+
+std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario& engine,
+                                                             std::function<void(VelaScenario&)> registrar) {
+  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(&engine));
+  performer->SetRequestRegistrar(std::move(registrar));
+  return std::make_unique<VelaGameStoryRun>(std::move(performer));
 }
