@@ -60,6 +60,7 @@ int ParseArguments(int argc, char** argv, std::string* folder) {
 
 int main(int argc, char** argv) {
   platform::InstallQuitSignalHandlers();
+  platform::StartupMark("libraries loaded, main entered");
   std::string folder;
   if (int code = ParseArguments(argc, argv, &folder)) return code < 0 ? 0 : code;
   std::string error;
@@ -81,9 +82,11 @@ int main(int argc, char** argv) {
   app->SetDescription(&description, nullptr);
   app->LoadConfig(kConfigFile);
   app->Run();
-  app->SaveConfig(kConfigFile);
+  // A game that could not start changed no setting: config.cfg stays as it is.
+  const int status = app->ExitCode();
+  if (status == 0) app->SaveConfig(kConfigFile);
 
   instance.ReleaseLock();
   app = nullptr;
-  return 0;
+  return status;
 }

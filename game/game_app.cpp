@@ -1,5 +1,271 @@
 #include "game/game_app.h"
 
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
+#include "game/game_content.h"
+#include "game/live_services.h"
+#include "game/start_check.h"
+#include "game/system_requests.h"
+#include "platform/process.h"
+#include "scenario/engine/cdb_access.h"
+#include "scenario/engine/config.h"
+#include "scenario/engine/scenario.h"
+#include "storage/stream_setup.h"
+
+namespace {
+
+constexpr const char kConfigFile[] = "config.cfg";
+constexpr int32_t kLoadFailedNoticeMs = 3000;
+
+VelaGameApp* g_game_app = nullptr;
+
+}  // namespace
+
+VelaGameApp* VelaCurrentGameApp() { return g_game_app; }
+
+VelaGameApp::VelaGameApp() : services_(std::make_unique<VelaLiveGameServices>()) { g_game_app = this; }
+
+VelaGameApp::~VelaGameApp() {
+  if (g_game_app == this) g_game_app = nullptr;
+}
+
+// ---- start-up -------------------------------------------------------------------
+
+bool VelaGameApp::CanStart() {
+  const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
+  VelaMapStartFolders(VelaGetStreamMng(), places);
+  const std::vector<std::string> problems = VelaFindStartProblems(VelaGetStreamMng(), places);
+  if (problems.empty()) return true;
+  start_problem_ = VelaStartProblemMessage(problems);
+  exit_code_ = 1;
+  ShowError("%s", start_problem_.c_str());
+  return false;
+}
+
 void VelaGameApp::Main() {
-  for (;;) Step();  // ends with the quit exception
+  if (QuitRequested()) return;  // the start check failed
+  VelaTimeCounter since_main;
+  const VelaResult status = Setup();
+  if (Failed(status)) {
+    // Without its tables and scenario the game cannot be played: say what
+    // could not be loaded rather than showing a title that leads nowhere.
+    std::string message = "シナリオを読み込めません。";
+    for (const std::string& note : engine_->LoadNotes()) message += "\n" + note;
+    ShowError("%s", message.c_str());
+    exit_code_ = 1;
+    return;
+  }
+  WaitOpening(since_main);
+  RunTitleLoop();
+  services_->Fade(1200);
+  engine_->Terminate();
+  engine_ = nullptr;
+}
+
+VelaResult VelaGameApp::Setup() {
+  const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
+  VelaMapStartFolders(VelaGetStreamMng(), places);
+  platform::StartupMark("game start check done");
+  if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
+  if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+
+  ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
+  VelaStoreSystemDefaults(system.get(), kVelaAppName);
+  VelaStoreFolderValues(system.get(), places);
+  const VelaResult status = engine_->Initialize(system.get(), true);
+  platform::StartupMark("tables and scenario loaded");
+  engine_->NewGame("");
+  services_->ShowLogo(*engine_);
+  platform::StartupMark("logo shown");
+  // The logo needs no text: the fonts load while it stands (the opening
+  // wait counts from the start of Main), so that it shows sooner.
+  VelaLoadStartupFonts(FontMaker(), &fonts_);
+  platform::StartupMark("fonts loaded");
+  VelaAddOnArchives(VelaGetStreamMng(), places.add);
+  // A first start (or a global save that was refused) offers the default
+  // names in the name entry.
+  if (Failed(engine_->SaveData().LastGlobalLoad()))
+    WriteDefaultNames(engine_->GetGlobalCDB(), "namemod/last_enter/first", "namemod/last_enter/last");
+  services_->RegisterInterfaceSounds();
+  engine_->SetVariable("%memory%", 0);
+  return status;
+}
+
+void VelaGameApp::SetScenario(ref_ptr<VelaScenario> engine) { engine_ = std::move(engine); }
+
+void VelaGameApp::SetServices(std::unique_ptr<VelaGameServices> services) {
+  services_ = std::move(services);
+  system_requests_ = nullptr;  // it served the services replaced
+}
+
+void VelaGameApp::WaitOpening(VelaTimeCounter& since_main) {
+  while (since_main.Get() < kVelaOpeningWaitMs) {
+    if (services_->AnyPressed()) return;
+    services_->Step();
+  }
+}
+
+// ---- the title loop -----------------------------------------------------------------
+
+void VelaGameApp::RunTitleLoop() {
+  for (;;) {
+    const int32_t choice = services_->RunTitle(CountExitFlags());
+    if (choice == kTitleChoiceQuit) return;
+    OnTitleChoice(choice);
+  }
+}
+
+void VelaGameApp::OnTitleChoice(int32_t choice) {
+  switch (choice) {
+    case kTitleChoiceNewGame:
+      services_->Fade(1200);
+      PlayStory(nullptr);
+      break;
+    case kTitleChoiceLoad: {
+      services_->Fade(1200);
+      TellUnavailable(services_->ShowSaveLoadScreen(VelaSaveLoadMode::kLoad, *engine_), kVelaNoLoadScreenNotice);
+      if (!engine_->HasPendingLoad()) break;
+      ref_ptr<IGStream> stream = TakePendingLoad();
+      PlayStory(stream.get());
+      break;
+    }
+    case kTitleChoiceConfig:
+    case kTitleChoiceVolume:
+      services_->Fade(600);
+      TellUnavailable(services_->ShowConfigScreen(choice == kTitleChoiceConfig ? "" : "volume", *engine_),
+                      kVelaNoConfigScreenNotice);
+      break;
+    case kTitleChoiceGallery:
+      services_->Fade(700);
+      engine_->NewGame("");
+      TellUnavailable(services_->ShowGallery(*engine_), kVelaNoGalleryNotice);
+      break;
+    default:
+      break;  // the title again
+  }
+}
+
+void VelaGameApp::TellUnavailable(VelaScreenOutcome outcome, const char* notice) {
+  if (outcome == VelaScreenOutcome::kUnavailable)
+    services_->ShowNotice(notice, kVelaUnavailableNoticeMs, engine_.get());
+}
+
+// ---- one play of the story -------------------------------------------------------------
+
+VelaResult VelaGameApp::PlayStory(IGStream* first) {
+  services_->StopMusic(2000);
+  ref_ptr<IGStream> stream(first);
+  for (;;) {
+    if (!stream) {
+      engine_->NewGame(kVelaStartLabel);
+      ResetNewGame();
+    } else if (!LoadIntoNewGame(stream.get())) {
+      return E_FAIL;
+    }
+    stream = nullptr;
+
+    std::unique_ptr<IGStoryRun> run =
+        services_->StartStory(*engine_, [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
+    if (!run) break;  // nothing to perform the story with (reported by the services)
+    IGCDBNode* system = engine_->GetSystemCDB();
+    vela_cdb::WriteString(system, "exit/code", "");
+    engine_->Play(run->Performer());
+    const std::string code = vela_cdb::ReadString(system, "exit/code");
+    services_->KeepScreen();
+    run->Stop();
+
+    if (!FinishRun(code, run.get()) || !engine_->HasPendingLoad()) break;
+    stream = TakePendingLoad();
+  }
+  engine_->SaveGlobal();
+  return S_OK;
+}
+
+bool VelaGameApp::LoadIntoNewGame(IGStream* stream) {
+  engine_->NewGame("");
+  if (Failed(engine_->LoadGame(stream))) {
+    services_->ShowNotice(kVelaLoadFailedNotice, kLoadFailedNoticeMs, engine_.get());
+    engine_->SaveGlobal();
+    return false;
+  }
+  // The continual effects of the saved page start again when it is shown.
+  IGCDBNode* page = engine_->GetPage();
+  if (IGCDBNode* continual = page->FindNode("effect/continual")) page->GetNode("effect/initial")->CopyFrom(continual);
+  return true;
+}
+
+ref_ptr<IGStream> VelaGameApp::TakePendingLoad() {
+  IGStream* held = nullptr;
+  engine_->GetPendingLoad(&held);
+  engine_->ClearPendingLoad();
+  return ref_ptr<IGStream>::Adopt(held);
+}
+
+bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
+  if (code == kVelaExitMemory) {
+    services_->Fade(700);
+    engine_->NewGame("");
+    TellUnavailable(services_->ShowGallery(*engine_), kVelaNoGalleryNotice);
+    ref_ptr<IGStream> back = run->ReturnStream();
+    if (back && back->GetSize() > 0) {
+      engine_->SetPendingLoad(back.get());
+      return true;
+    }
+    ShowError("サブタイトルへの復帰に失敗しました。タイトル画面へ戻ります。");
+    return false;
+  }
+  if (code == kVelaExitDemo) {
+    services_->StopMusic(2000);
+    services_->Fade(3000);
+  } else if (!code.empty()) {
+    const bool seen = CountExitFlags() > 0;
+    AddExitFlag(code);
+    services_->StaffRoll(seen);
+    engine_->SetRequestsEnabled(true);
+    return false;
+  } else {
+    services_->StopMusic(1000);
+    services_->Fade(1000);
+  }
+  engine_->SetRequestsEnabled(true);
+  return true;
+}
+
+// ---- endings and new games ----------------------------------------------------------------
+
+void VelaGameApp::AddExitFlag(std::string_view code) {
+  for (std::string_view route : kVelaRouteTable) {
+    if (route != code) continue;
+    const std::string key = "exitflags/" + std::string(code);
+    IGCDBNode* global = engine_->GetGlobalCDB();
+    const int32_t count = vela_cdb::ReadLong(global, key);
+    vela_cdb::WriteLong(global, key, count < kVelaExitFlagLimit ? count + 1 : kVelaExitFlagLimit);
+    return;
+  }
+}
+
+int32_t VelaGameApp::CountExitFlags() const {
+  int32_t sum = 0;
+  for (std::string_view route : kVelaRouteTable)
+    sum += vela_cdb::ReadLong(engine_->GetGlobalCDB(), "exitflags/" + std::string(route));
+  return sum;
+}
+
+void VelaGameApp::ResetNewGame() {
+  IGCDBNode* local = engine_->GetLocalCDB();
+  vela_cdb::WriteString(local, "/system/chaptor/title", "");
+  vela_cdb::WriteLong(local, "/autosave/lastload_lineno", 0);
+  WriteDefaultNames(local, "namemod/default/first", "namemod/default/last");
+  WriteDefaultNames(local, "namemod/current/first", "namemod/current/last");
+}
+
+void VelaGameApp::WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key) {
+  vela_cdb::WriteString(node, first_key, kVelaDefaultFirstName);
+  vela_cdb::WriteString(node, last_key, kVelaDefaultLastName);
+}
+
+void VelaGameApp::RegisterSystemRequests(VelaScenario& engine) {
+  if (!system_requests_) system_requests_ = ref_ptr<IGRequestHandler>(new VelaSystemRequests(*services_));
+  static_cast<VelaSystemRequests*>(system_requests_.get())->RegisterWith(engine);
 }

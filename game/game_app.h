@@ -1,14 +1,108 @@
-// The game's application class. Until the story and its screens run in it,
-// its main routine shows the empty screen and runs frames until the player
-// closes the window.
+// The game's application: its start-up, the opening logo, the title loop,
+// the plays of the story from a new game or a save to an ending (counted in
+// the global data, followed by the staff roll) and back to the title, and
+// the system commands the story asks for.
+//
+// The flow reaches the screens, dialogs, transitions and the performer
+// through its services (game_services.h), which tests replace by fakes.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "framework/app/app.h"
+#include "framework/component/ref_ptr.h"
+#include "framework/jobs/counter.h"
+#include "game/game_services.h"
+#include "presentation/text/startup_fonts.h"
+#include "storage/stream.h"
+
+class VelaScenario;
 
 // The title in the window caption, before "(Ver.1.00)".
-inline constexpr const char kGameTitle[] = "Vela";
+inline constexpr const char kGameTitle[] = "潮風と流れ星";
+
+// The title's results.
+enum VelaTitleChoice : int32_t {
+  kTitleChoiceNewGame = 1,
+  kTitleChoiceLoad = 2,
+  kTitleChoiceConfig = 3,
+  kTitleChoiceVolume = 4,
+  kTitleChoiceGallery = 5,
+  kTitleChoiceQuit = 8,
+};
+
+// Exit codes of a story run that are not endings.
+inline constexpr char kVelaExitDemo[] = "demo";
+inline constexpr char kVelaExitMemory[] = "_AbortSubtitle_for_Memory_";
+
+// How long the logo stays at least, from the start of Main.
+inline constexpr int32_t kVelaOpeningWaitMs = 1600;
 
 class VelaGameApp : public VelaApp {
  public:
+  VelaGameApp();
+  ~VelaGameApp() override;
+
   void Main() override;
+
+  // ---- the flow ------------------------------------------------------------------
+  // Maps the game's folders, loads the fonts, makes and initialises the
+  // engine, shows the logo; the status of the engine's Initialize.
+  VelaResult Setup();
+  // One play of the story from a new game (null) or a save, until the flow
+  // goes back to the title: 0, or E_FAIL when the save cannot be loaded.
+  VelaResult PlayStory(IGStream* stream);
+  // The ending counters in the global data.
+  void AddExitFlag(std::string_view code);
+  int32_t CountExitFlags() const;
+  // The new-game values of the local CDB.
+  void ResetNewGame();
+  VelaScenario* GetScenario() const { return engine_.get(); }
+
+  // ---- the seams -----------------------------------------------------------------
+  VelaGameServices& Services() { return *services_; }
+  void SetServices(std::unique_ptr<VelaGameServices> services);
+  // An engine made elsewhere (tests); Setup makes its own otherwise.
+  void SetScenario(ref_ptr<VelaScenario> engine);
+  // Registers the system commands with the engine (each run's performer
+  // calls it when attached).
+  void RegisterSystemRequests(VelaScenario& engine);
+
+  // The process's exit status: 0, or 1 when the game could not start.
+  int ExitCode() const { return exit_code_; }
+  // What the start found missing ("" when nothing).
+  const std::string& StartProblem() const { return start_problem_; }
+
+ protected:
+  // Checks that the game folder holds what the start needs before the
+  // window opens; when it does not, says what is missing and ends.
+  bool CanStart() override;
+
+ private:
+  // Until kVelaOpeningWaitMs of game time after Main began, or a press.
+  void WaitOpening(VelaTimeCounter& since_main);
+  void RunTitleLoop();
+  void OnTitleChoice(int32_t choice);
+  // What the run's exit code asks for after Play returned; false when the
+  // play ends whatever is pending.
+  bool FinishRun(const std::string& code, IGStoryRun* run);
+  // The engine's pending load, which is cleared.
+  ref_ptr<IGStream> TakePendingLoad();
+  // Loads the save into a new game; false (with the notice) when it fails.
+  bool LoadIntoNewGame(IGStream* stream);
+  void WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key);
+  void TellUnavailable(VelaScreenOutcome outcome, const char* notice);
+
+  std::unique_ptr<VelaGameServices> services_;
+  ref_ptr<VelaScenario> engine_;
+  ref_ptr<IGRequestHandler> system_requests_;
+  VelaStartupFonts fonts_;
+  int exit_code_ = 0;
+  std::string start_problem_;
 };
+
+// The one game application, from its construction to its destruction.
+VelaGameApp* VelaCurrentGameApp();

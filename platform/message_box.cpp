@@ -56,6 +56,14 @@ void DebugOutput(std::string_view text) {
   std::fflush(stderr);
 }
 
+bool MessageBoxShows() {
+  {
+    std::lock_guard<std::mutex> lock(g_hook_mutex);
+    if (g_box_hook) return true;
+  }
+  return CanShowBox();
+}
+
 BoxAnswer ShowMessageBox(std::string_view title, std::string_view text, BoxKind kind, bool owned) {
   MessageBoxHook hook;
   {

@@ -17,6 +17,9 @@ enum class BoxAnswer { kOk, kCancel };
 
 // Title and text are CP932.
 BoxAnswer ShowMessageBox(std::string_view title, std::string_view text, BoxKind kind, bool owned);
+// True when ShowMessageBox would show a box (or its hook would answer);
+// otherwise it only writes the text to the debug output.
+bool MessageBoxShows();
 
 // The window that owns boxes shown "owned by the active window".
 void SetMessageBoxOwner(SDL_Window* window);

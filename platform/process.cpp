@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace platform {
 
@@ -39,6 +42,37 @@ void ReportReady() {
   ssize_t written = write(static_cast<int>(fd), kLine, sizeof kLine - 1);
   (void)written;
   close(static_cast<int>(fd));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The launch time of VELA_STARTUP_TRACE in ns, 0 when not tracing.
+int64_t LaunchNs() {
+  static const int64_t launch = [] {
+    const char* text = std::getenv("VELA_STARTUP_TRACE");
+    if (!text || !*text) return int64_t{0};
+    char* end = nullptr;
+    long long value = std::strtoll(text, &end, 10);
+    return *end == '\0' && value > 0 ? static_cast<int64_t>(value) : int64_t{0};
+  }();
+  return launch;
+}
+
+}  // namespace
+
+bool StartupTracing() { return LaunchNs() != 0; }
+
+void StartupMark(const char* what) {
+  const int64_t launch = LaunchNs();
+  if (launch == 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ns = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  std::fprintf(stderr, "startup %.1f %s\n", static_cast<double>(ns - launch) / 1e6, what);
 }
 
 }  // namespace platform

@@ -16,4 +16,12 @@ bool TakeQuitSignal();
 // written to it and it is closed. Does nothing otherwise, or the second time.
 void ReportReady();
 
+// Start-up marks for measuring where the start's time goes: when the
+// environment holds VELA_STARTUP_TRACE (the wall-clock time in nanoseconds
+// since 1970 at which the program was launched, as `date +%s%N` gives it),
+// each mark writes "startup <ms since launch> <what>" to standard error.
+// Nothing otherwise.
+bool StartupTracing();
+void StartupMark(const char* what);
+
 }  // namespace platform

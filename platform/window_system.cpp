@@ -1,7 +1,10 @@
 #include "platform/window_system.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +20,33 @@ namespace {
 bool g_video = false;
 Uint32 g_user_event = 0;
 bool g_quit_pending = false;  // a quit signal seen by a wait, not yet taken
+int g_connection = -1;        // the X server connection of the windows, -1 elsewhere
+
+// Where the windows live on an X server, its connection: waits sleep on it.
+void RememberConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (g_connection >= 0 || !window) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    g_connection = ConnectionNumber(info.info.x11.display);
+#else
+  (void)window;
+#endif
+}
+
+// One look at the window system, then sleep on its connection until the
+// server sends something or the time is up. SDL's own wait would look twice
+// (once before and once inside its wait); an idle frame needs one look.
+bool WaitOnConnection(uint32_t timeout_ms) {
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  pollfd connection{g_connection, POLLIN, 0};
+  const int ready = poll(&connection, 1, static_cast<int>(timeout_ms));
+  if (ready > 0) return true;
+  if (ready < 0 && errno == EINTR) g_quit_pending = TakeQuitSignal();
+  return g_quit_pending;
+}
 
 intptr_t PointOf(int x, int y) { return PackPoint(x, y); }
 
@@ -130,6 +160,7 @@ bool InitVideo() {
 
 void ShutdownVideo() {
   if (!g_video) return;
+  g_connection = -1;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   g_video = false;
 }
@@ -141,7 +172,9 @@ NativeWindow CreateNativeWindow(const std::string& title_cp932, int32_t x, int32
   // windows (the display fits the game's screen into whatever size it gets).
   Uint32 flags = (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_ALLOW_HIGHDPI;
   std::string title = Cp932ToUtf8(title_cp932);
-  return SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+  RememberConnection(window);
+  return window;
 }
 
 void DestroyNativeWindow(NativeWindow window) {
@@ -225,6 +258,7 @@ bool WaitMessage(uint32_t timeout_ms) {
     SDL_Delay(timeout_ms);
     return false;
   }
+  if (g_connection >= 0) return WaitOnConnection(timeout_ms);
   if (SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout_ms)) == 1) return true;
   g_quit_pending = TakeQuitSignal();
   return g_quit_pending;

@@ -15,6 +15,7 @@
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
+#include "framework/module_api/draw_target.h"
 #include "framework/module_api/sound.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -191,9 +192,13 @@ void VelaApp::Initialize() {
   std::string folder = description_.module_folder.str();
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') description_.module_folder.Append("\\");
 
-  next_frame_ms_ = platform::NowMs();
-  frame_due_ = true;
+  pacer_.Arm(platform::NowMs(), 0, 0);  // the first frame is due at once
   LoadModules();
+  platform::StartupMark("modules loaded");
+  if (!CanStart()) {
+    RequestQuit(0);
+    return;
+  }
 
   counter_ = VelaCreate<IGCounter>(vela_id::kCounterClass);
   if (counter_) {
@@ -202,8 +207,11 @@ void VelaApp::Initialize() {
   }
 
   CreateWindow();
+  platform::StartupMark("window made (SDL video started)");
   CreatePictureManager();
+  platform::StartupMark("picture manager made");
   CreateDisplay();
+  platform::StartupMark("display and renderer made");
 
   input_ = VelaCreate<IGInput>(vela_id::kInputClass);
   mouse_ = VelaCreate<IGMouse>(vela_id::kMouseClass);
@@ -216,7 +224,9 @@ void VelaApp::Initialize() {
   if (root_job_) root_job_->SetInput(mouse_.get(), input_.get());
 
   CreateSound();
+  platform::StartupMark("sound started");
   CreateGlyphMaker();
+  platform::StartupMark("glyph maker and default fonts made");
 
   activity_ = ref_ptr<VelaTimeCounter>(new VelaTimeCounter());
   activity_->Set(1000, 0);  // active at once
@@ -334,7 +344,8 @@ bool VelaApp::IsActive() {
 
 void VelaApp::Step() {
   if (counter_) counter_->Advance();
-  bool active = IsActive();
+  const bool active = IsActive();
+  active_ = active;
   if (window_) {
     // The mouse first: the input reads its buttons and wheel.
     if (mouse_) mouse_->Update(active);
@@ -348,11 +359,11 @@ void VelaApp::Step() {
     display_->Update(1);
   else if (root_job_)
     root_job_->Frame();
-  platform::SleepMs(active ? 0 : 4);
-  if (window_) {
-    PumpMessages();
-    WaitForFrame();
-  }
+  // In the background the game leaves the processor to others a little
+  // longer. In front, giving up the time slice would only cost a switch:
+  // the wait below sleeps anyway.
+  if (!active) platform::SleepMs(4);
+  if (window_) WaitForFrame();
   if (counter_) counter_->SetPaused(0);  // the frame is over
   VelaAppBase::Step();
 }
@@ -363,18 +374,32 @@ void VelaApp::PumpMessages() {
 }
 
 // Waits for the frame timer, handling messages while waiting, then arms it
-// for the next frame. The wait sleeps in the window system: no spinning.
+// for the next frame. The wait sleeps in the window system until a message
+// comes or the frame is due: an idle frame asks the window system once for
+// its messages and once to sleep, and never spins.
 void VelaApp::WaitForFrame() {
+  pacer_.SetIdle(FrameWasIdle());
+  bool looked = false;  // the window system was asked for messages
   for (;;) {
-    uint32_t now = platform::NowMs();
-    int32_t left = static_cast<int32_t>(next_frame_ms_ - now);
-    if (frame_due_ || left <= 0) break;
-    if (platform::WaitMessage(std::min<uint32_t>(static_cast<uint32_t>(left), kMessageWaitLimitMs))) PumpMessages();
+    uint32_t left = pacer_.Left(platform::NowMs());
+    if (left == 0) break;
+    looked = true;
+    if (!platform::WaitMessage(std::min(left, kMessageWaitLimitMs))) continue;
+    PumpMessages();
+    pacer_.NoteMessage();
   }
-  frame_due_ = false;
-  uint32_t period = IsActive() ? period_active_ : period_inactive_;
-  next_frame_ms_ = platform::NowMs() + period;
-  platform::SleepMs(0);
+  // A frame that took its whole period still takes what came meanwhile.
+  if (!looked) PumpMessages();
+  pacer_.Arm(platform::NowMs(), active_ ? period_active_ : period_inactive_, period_inactive_);
+}
+
+bool VelaApp::FrameWasIdle() {
+  if (!root_job_) return false;
+  IGMultiRects* drawn = root_job_->GetUpdateRects();
+  if (!drawn || drawn->GetCount() != 0) return false;
+  if (IGTransition* transition = display_ ? display_->GetTransition() : nullptr; transition && transition->IsFading())
+    return false;
+  return !(input_ && input_->AnyDown());
 }
 
 void VelaApp::DispatchMessage(const platform::Message& message) {

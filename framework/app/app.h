@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/app/frame_pacer.h"
 #include "framework/app/window.h"
 #include "framework/component/callback.h"
 #include "framework/component/ref_ptr.h"
@@ -118,6 +119,10 @@ class VelaApp : public VelaAppBase {
   IGFontMaker* FontMaker() const { return font_maker_.get(); }
 
  protected:
+  // Called once the modules are loaded, before the window opens: false ends
+  // the start there (the game says first what it lacks), so that no empty
+  // window is shown.
+  virtual bool CanStart() { return true; }
   long OnWindowMessage(platform::NativeWindow window, uint32_t message, uintptr_t wparam, intptr_t lparam,
                        VelaWindowCallbackInfo& info);
 
@@ -129,6 +134,9 @@ class VelaApp : public VelaAppBase {
   void CreateSound();
   void CreateGlyphMaker();
   void PumpMessages();
+  // True when the frame just run changed nothing on the screen and no key
+  // is held.
+  bool FrameWasIdle();
   void WaitForFrame();
   void OnCommand(uintptr_t command);
   void ChangeMode(int32_t depth, bool fullscreen);
@@ -150,8 +158,8 @@ class VelaApp : public VelaAppBase {
   VelaDisplayModeRecord mode_;
   ref_ptr<VelaTimeCounter> activity_;
   ref_ptr<IGWindowCallback> window_callback_;
-  uint32_t next_frame_ms_ = 0;  // when the next frame is due (the frame timer)
-  bool frame_due_ = true;       // the frame event: set initially
+  VelaFramePacer pacer_;  // the frame timer
+  bool active_ = false;   // IsActive at the start of the frame
 };
 
 // The application currently running, through the application manager.

@@ -20,7 +20,8 @@ void VelaDefOutputMng::Output(const char* text) {
 void VelaDefOutputMng::Message(const char* title, const char* text) {
   VelaCriticalSection::Lock lock(section_);
   platform::DebugOutput("[" + std::string(title) + "]:" + text + "\n");
-  platform::ShowMessageBox(title, text, platform::BoxKind::kOk, /*owned=*/true);
+  // Without a box the text above is the message: it is not written twice.
+  if (platform::MessageBoxShows()) platform::ShowMessageBox(title, text, platform::BoxKind::kOk, /*owned=*/true);
 }
 
 void VelaDefOutputMng::OutputTagged(const char* tag, const char* text) {

@@ -71,7 +71,10 @@ void VelaMultiRects::Setup(const VelaRect& bounds, int32_t cell_width, int32_t c
 }
 
 void VelaMultiRects::Clear() {
-  for (Cell& cell : cells_) cell.used = false;
+  // Most frames of a still screen add nothing: then no cell needs clearing.
+  if (any_used_)
+    for (Cell& cell : cells_) cell.used = false;
+  any_used_ = false;
   all_ = false;
   changed_ = true;
 }
@@ -106,6 +109,7 @@ void VelaMultiRects::MergeIntoCells(const VelaRect& piece) {
       cell.used = true;
     }
   }
+  any_used_ = true;
 }
 
 void VelaMultiRects::AddRects(IGMultiRects* other) {

@@ -40,6 +40,7 @@ class VelaMultiRects : public VelaTracked<IGMultiRects> {
   int32_t rows_ = 0;
   std::vector<Cell> cells_;
   bool all_ = false;
+  bool any_used_ = false;  // some cell is used
   bool changed_ = false;
   std::vector<VelaRect> output_;
   VelaRect output_bounds_;

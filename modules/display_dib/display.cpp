@@ -12,6 +12,7 @@
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
 #include "modules/display_dib/frame_renderer.h"
+#include "platform/process.h"
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 
@@ -29,18 +30,31 @@ VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_
   if (Failed(root_job_->Init(&setup))) return E_FAIL;
   transition_->SetScene(GetRenderer() ? GetRenderer()->GetSurface() : nullptr);
 
-  if (window_ && !OpenScreen()) return E_FAIL;
+  platform::StartupMark("root job and frame renderer made");
+  if (window_ && !OpenScreen(false)) return E_FAIL;
   if (fullscreen) ChangeMode(width, height, depth, true);
   return S_OK;
 }
 
-bool VelaDisplay::OpenScreen() {
-  // Without a real display there is nothing to accelerate: loading the
-  // graphics drivers would only cost time.
+// The renderer only uploads the finished frame and scales it to the window.
+// At the game's own size there is nothing to scale, and SDL's software
+// renderer (writing to the window through shared memory) shows the frame
+// without starting a graphics driver, which costs much of the start-up and
+// memory when the driver is itself a software rasteriser. Once the frame
+// must be scaled (a resized window, full screen), the accelerated renderer
+// takes over where there is one.
+bool VelaDisplay::OpenScreen(bool accelerated) {
+  // Without a real display there is nothing to accelerate.
   const char* driver = SDL_GetCurrentVideoDriver();
   bool headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-  if (!headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (accelerated && !headless) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  accelerated_ = renderer_ != nullptr;
+  if (!renderer_) {
+    // The window's own surface, not a texture of a graphics driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  platform::StartupMark("SDL renderer made");
   if (!renderer_) {
     ShowSystemError("VelaDisplay::Init %s", SDL_GetError());
     return false;
@@ -57,6 +71,22 @@ bool VelaDisplay::OpenScreen() {
   SDL_AddEventWatch(&VelaDisplay::WatchEvents, this);
   whole_screen_due_ = true;
   return true;
+}
+
+bool VelaDisplay::NeedsScaling() const {
+  if (fullscreen_ || !window_) return fullscreen_;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  return w != width_ || h != height_;
+}
+
+void VelaDisplay::MatchRendererToScaling() {
+  // An accelerated renderer scales and shows at any size: it stays. A
+  // graphics driver that failed once is not tried again.
+  if (accelerated_ || acceleration_tried_ || !NeedsScaling()) return;
+  acceleration_tried_ = true;
+  CloseScreen();
+  OpenScreen(true);
 }
 
 VelaScreenFit VelaDisplay::Fit() const {
@@ -90,6 +120,9 @@ int VelaDisplay::WatchEvents(void* self, SDL_Event* event) {
   switch (event->window.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      display->renderer_check_due_ = true;
+      display->whole_screen_due_ = true;
+      break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
       display->whole_screen_due_ = true;
@@ -111,6 +144,7 @@ VelaResult VelaDisplay::ChangeMode(int32_t width, int32_t height, int32_t depth,
   depth_ = depth;
   fullscreen_ = fullscreen;
   whole_screen_due_ = true;
+  renderer_check_due_ = true;
   return S_OK;
 }
 
@@ -153,6 +187,8 @@ void VelaDisplay::Present() {
   IGBg* surface = renderer ? renderer->GetSurface() : nullptr;
   IGMultiRects* update = root_job_->GetUpdateRects();
   if (!surface || !update) return;
+  if (renderer_check_due_.exchange(false)) MatchRendererToScaling();
+  if (!renderer_) return;
   bool whole = whole_screen_due_.exchange(false);
   whole = transition_->TakeWholeChange() || whole;
   IGBg* shown = transition_->Shown();
@@ -188,4 +224,21 @@ void VelaDisplay::Present() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   ++presents_;
+  if (platform::StartupTracing()) MarkFirstPictures(surface);
+}
+
+// For start-up measurements: the first frame shown, and the first that is
+// not all black (the logo).
+void VelaDisplay::MarkFirstPictures(IGBg* shown) {
+  if (presents_ == 1) platform::StartupMark("first frame presented");
+  if (marked_picture_) return;
+  const uint32_t* pixels = shown->GetPixels();
+  const int32_t stride = shown->GetPitch() / 4;
+  for (int32_t y = 0; y < shown->GetHeight(); ++y)
+    for (int32_t x = 0; x < shown->GetWidth(); ++x)
+      if ((pixels[static_cast<size_t>(y) * stride + x] & 0xFFFFFF) != 0) {
+        marked_picture_ = true;
+        platform::StartupMark("first picture presented");
+        return;
+      }
 }

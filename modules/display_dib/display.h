@@ -23,12 +23,15 @@ union SDL_Event;
 // What tests and measurements ask of the display beyond IGDisplay: how
 // often it presented the window, what the window shows (the scene, a kept
 // picture or a fade's mix), and a replacement for its switch between full
-// screen and window (which answers whether the switch was made).
+// screen and window (which answers whether the switch was made), and
+// which renderer shows the window.
 class IGDisplayInspection {
  public:
   virtual int64_t PresentCount() const = 0;
   virtual IGBg* ShownPicture() = 0;
   virtual void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) = 0;
+  // Whether the window is shown through a graphics driver's renderer.
+  virtual bool Accelerated() const = 0;
 
  protected:
   ~IGDisplayInspection() = default;
@@ -52,6 +55,7 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   VelaPoint GameToWindow(VelaPoint point) override;
 
   int64_t PresentCount() const override { return presents_; }
+  bool Accelerated() const override { return accelerated_; }
   IGBg* ShownPicture() override { return transition_->Shown(); }
   void SetFullscreenSwitch(std::function<bool(bool fullscreen)> switch_fullscreen) override {
     fullscreen_switch_ = std::move(switch_fullscreen);
@@ -60,10 +64,15 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
  private:
   // The scaling of the window as it is now.
   VelaScreenFit Fit() const;
-  bool OpenScreen();
+  bool OpenScreen(bool accelerated);
+  // Whether the frame is shown at another size than its own.
+  bool NeedsScaling() const;
+  // Takes the accelerated renderer once the frame must be scaled.
+  void MatchRendererToScaling();
   bool SwitchFullscreen(bool fullscreen);
   void CloseScreen();
   void Present();
+  void MarkFirstPictures(IGBg* shown);
   static int WatchEvents(void* self, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
@@ -76,7 +85,11 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   int32_t depth_ = 32;
   bool fullscreen_ = false;
   VelaRect screen_rect_{0, 0, 800, 600};
-  std::atomic<bool> whole_screen_due_{true};  // the window must be shown again in full
+  std::atomic<bool> whole_screen_due_{true};     // the window must be shown again in full
+  std::atomic<bool> renderer_check_due_{false};  // the window's size or mode changed
+  bool accelerated_ = false;
+  bool acceleration_tried_ = false;
   int64_t presents_ = 0;
+  bool marked_picture_ = false;
   std::function<bool(bool)> fullscreen_switch_;
 };

@@ -455,6 +455,11 @@ VelaResult VelaSaveData::SaveGlobal() {
 }
 
 VelaResult VelaSaveData::LoadGlobal() {
+  last_global_load_ = ReadGlobal();
+  return last_global_load_;
+}
+
+VelaResult VelaSaveData::ReadGlobal() {
   std::string path = ReadString(state_.System(), "global_savedata/filename");
   if (path.empty() || !state_.Global()) return E_FAIL;
   ref_ptr<VelaSealStream> sealed(new VelaSealStream());

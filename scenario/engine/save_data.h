@@ -121,12 +121,16 @@ class VelaSaveData {
   // Reads it back; E_FAIL (and the global CDB as it was) for a missing,
   // damaged or foreign file.
   VelaResult LoadGlobal();
+  // What the last LoadGlobal returned (E_FAIL before the first): the game's
+  // start tells a first start, or a refused file, by it.
+  VelaResult LastGlobalLoad() const { return last_global_load_; }
 
   // The local time that names rotating saves (tests put their own).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
 
  private:
   std::string AppName() const;
+  VelaResult ReadGlobal();
   // The bytes of a save of the last save point; empty without one.
   std::vector<uint8_t> BuildFile(std::string_view kind);
   // The state tree's stored form: page, local, history and sequence.
@@ -152,6 +156,7 @@ class VelaSaveData {
   VelaInterpreter& interpreter_;
   std::string save_folder_;
   std::string load_message_;
+  VelaResult last_global_load_ = E_FAIL;
   ref_ptr<IGStream> pending_load_;
   ref_ptr<IGBg> capture_;
   std::function<platform::LocalDateTime()> clock_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/start_folder.h"
 #include "support/temp_folder.h"
 #include "support/video.h"
 
@@ -40,6 +41,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& lock_dir, c
   vela_test::UseDummyVideoWithoutDisplay();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (freopen(out_file.c_str(), "w", stdout) == nullptr) _exit(127);
+  dup2(fileno(stdout), fileno(stderr));  // the messages too
   std::vector<char*> argv;
   std::string program = VELA_PROGRAM;
   argv.push_back(program.data());
@@ -91,8 +93,22 @@ bool WaitReady(int read_fd) {
   return poll(&waiting, 1, 30000) == 1 && read(read_fd, line, sizeof line) > 0 && std::string(line) == "ready\n";
 }
 
+TEST(Program, AGameFolderThatLacksWhatTheStartNeedsSaysWhatAndFails) {
+  TempFolder game, work;
+  vela_test::WriteStartFolder(game.Path());
+  std::filesystem::remove(game.Path() + "/pic/parts/title/title_btn.pgx");
+  std::filesystem::remove(game.Path() + "/scenario/_project.csv");
+  Result result = RunToEnd({game.Path()}, work);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.out.find("scenario/_project.csv"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("pic/parts/title/title_btn.pgx"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("title_logo"), std::string::npos) << result.out;
+  EXPECT_FALSE(fs::exists(game.Path() + "/config.cfg"));
+}
+
 TEST(Program, SecondInstanceExitsAtOnceAndTheFirstEndsInOrder) {
   TempFolder game, work;
+  vela_test::WriteStartFolder(game.Path());
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t first = Start({game.Path()}, work.Path(), work.Path() + "/first.txt", ready[1]);

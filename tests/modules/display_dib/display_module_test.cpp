@@ -125,6 +125,37 @@ TEST_F(DisplayModule, PresentsOnlyAfterAChangeAnExposeOrAModeChange) {
   platform::DestroyNativeWindow(window);
 }
 
+// At the game's own size the frame is shown without a graphics driver;
+// once the window is resized, the frame is scaled (by the graphics driver
+// where there is one) and shown again in full.
+TEST_F(DisplayModule, AWindowOfTheGamesSizeNeedsNoGraphicsDriver) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, true);
+  if (!window) GTEST_SKIP() << "no video driver";
+  ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  IGDisplayInspection* shown = Inspection();
+  display->Update(1);
+  EXPECT_FALSE(shown->Accelerated());
+  const int64_t before = shown->PresentCount();
+  EXPECT_GE(before, 1);
+
+  platform::SetWindowSize(window, 1000, 750);
+  platform::Message message;
+  while (platform::PeekMessage(&message)) {
+  }
+  display->ChangeMode(800, 600, 32, false);  // as after the size message
+  display->Update(1);
+  EXPECT_EQ(shown->PresentCount(), before + 1);
+  SDL_RendererInfo info{};
+  bool driver = false;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i)
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) driver = true;
+  if (driver && !platform::IsHeadless()) {
+    EXPECT_TRUE(shown->Accelerated());
+  }
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
+}
+
 TEST_F(DisplayModule, OpensTheScreenInAWindow) {
   platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
   if (!window) GTEST_SKIP() << "no video driver";

@@ -1,0 +1,114 @@
+#include "game/live_services.h"
+
+#include "framework/app/app.h"
+#include "framework/app/scene_transition.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
+#include "framework/input/input_device.h"
+#include "framework/jobs/counter.h"
+#include "framework/module_api/sound.h"
+#include "game/game_app.h"
+#include "game/game_performer.h"
+#include "game/staff_roll.h"
+#include "presentation/fades/cross_fade.h"
+#include "scenario/engine/scenario.h"
+#include "screens/kit/dialogs.h"
+#include "screens/system/title_screen.h"
+
+namespace {
+constexpr int32_t kFadeEasing = 4;
+}
+
+void VelaLiveGameServices::Step() { StepCurrent(); }
+
+bool VelaLiveGameServices::AnyPressed() {
+  ref_ptr<IGInput> input = VelaGetSingleton<IGInput>(vela_id::kInput);
+  return input && input->AnyPressed();
+}
+
+void VelaLiveGameServices::KeepScreen() { ::KeepScreen(); }
+
+void VelaLiveGameServices::Fade(int32_t ms) {
+  ref_ptr<IGFaderPlugin> fade(new SfCrossFade(kFadeEasing));
+  FadeAndWait(fade.get(), ms);
+}
+
+void VelaLiveGameServices::StopMusic(int32_t fade_out_ms) {
+  if (ref_ptr<IGMusicMng> music = VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng))
+    music->Stop(static_cast<uint32_t>(fade_out_ms));
+}
+
+void VelaLiveGameServices::RegisterInterfaceSounds() {
+  ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
+  if (!effects) return;  // the game runs silent
+  effects->Register(0, "se/se_select01.wav", 1);
+  effects->Register(1, "se/se_confirm01.wav", 1);
+}
+
+bool VelaLiveGameServices::AskYesNo(const char* message) { return ::AskYesNo(message); }
+
+void VelaLiveGameServices::ShowNotice(const char* message, int32_t ms, VelaScenario* engine) {
+  ::ShowNotice(message, ms, [engine] {
+    if (engine) engine->ProcessRequest();
+  });
+}
+
+namespace {
+
+// The title disables the buttons and items of the screens the game does
+// not have yet (the load, configuration and volume screens, the gallery).
+VelaTitleSettings TitleSettings(int32_t exit_flags_sum) {
+  VelaTitleSettings settings;
+  settings.exit_flags_sum = exit_flags_sum;
+  return settings;
+}
+
+}  // namespace
+
+void VelaLiveGameServices::ShowLogo(VelaScenario& engine) { VelaShowLogo(engine.GetGlobalCDB(), TitleSettings(0)); }
+
+int32_t VelaLiveGameServices::RunTitle(int32_t exit_flags_sum) { return VelaRunTitle(TitleSettings(exit_flags_sum)); }
+
+VelaScreenOutcome VelaLiveGameServices::ShowSaveLoadScreen(VelaSaveLoadMode, VelaScenario&) {
+  return VelaScreenOutcome::kUnavailable;
+}
+
+VelaScreenOutcome VelaLiveGameServices::ShowConfigScreen(const char*, VelaScenario&) {
+  return VelaScreenOutcome::kUnavailable;
+}
+
+VelaScreenOutcome VelaLiveGameServices::ShowGallery(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
+
+VelaScreenOutcome VelaLiveGameServices::ShowSystemMenu(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
+
+void VelaLiveGameServices::StaffRoll(bool seen) {
+  VelaStaffRoll([] { StepCurrent(); }, [this] { return AnyPressed(); }).Run(seen);
+}
+
+namespace {
+
+// The game's performer for one run, shown from its start to its stop.
+class VelaGameStoryRun final : public IGStoryRun {
+ public:
+  explicit VelaGameStoryRun(ref_ptr<VelaGamePerformer> performer) : performer_(std::move(performer)) {
+    performer_->Start();
+  }
+  IGPerformer* Performer() override { return performer_.get(); }
+  void Stop() override { performer_->Stop(); }
+  // Nothing keeps a chapter's return point yet: a replay that ends with
+  // "_AbortSubtitle_for_Memory_" goes back to the title.
+  ref_ptr<IGStream> ReturnStream() override { return nullptr; }
+
+ private:
+  ref_ptr<VelaGamePerformer> performer_;
+};
+
+}  // namespace
+
+std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario& engine,
+                                                             std::function<void(VelaScenario&)> registrar) {
+  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(&engine));
+  performer->SetRequestRegistrar(std::move(registrar));
+  return std::make_unique<VelaGameStoryRun>(std::move(performer));
+}

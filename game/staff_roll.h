@@ -1,0 +1,41 @@
+// The staff roll after an ending: the demo's credits rising over a dark
+// screen, ended early by a click or a key. It is told whether an ending had
+// been reached before this one: a player who comes back is welcomed back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class VelaTimeCounter;
+
+// Where the credits stand and when they are through.
+struct VelaStaffRollMotion {
+  static constexpr int32_t kScreenHeight = 600;
+  static constexpr int32_t kPixelsPerSecond = 45;
+  // The top of the credits of the given height at t ms: from the bottom
+  // edge of the screen up until their last line has left the top.
+  static int32_t TopAt(int32_t t_ms, int32_t height);
+  static int32_t DurationMs(int32_t height);
+};
+
+// The credits as markup, one line each (the last line differs for a player
+// who has seen an ending before).
+std::string VelaStaffRollText(bool seen);
+
+class VelaStaffRoll {
+ public:
+  // step runs one frame; pressed says a key or button went down this frame.
+  VelaStaffRoll(std::function<void()> step, std::function<bool()> pressed)
+      : step_(std::move(step)), pressed_(std::move(pressed)) {}
+  // Fades in over the kept screen, rolls, and returns with the roll kept as
+  // the screen the next fade starts from.
+  void Run(bool seen);
+  // The frames alone: until the roll is through or a press (tests); clock
+  // is the roll's time.
+  void Roll(int32_t height, VelaTimeCounter& clock, const std::function<void(int32_t top)>& place);
+
+ private:
+  std::function<void()> step_;
+  std::function<bool()> pressed_;
+};

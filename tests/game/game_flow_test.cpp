@@ -1,0 +1,274 @@
+// The game flow: from the title through plays of the story, endings counted
+// and the staff roll, back to the title; the start-up's default names and
+// opening wait.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "framework/component/if_singleton.h"
+#include "framework/jobs/counter.h"
+#include "game/game_content.h"
+#include "game/game_flow_support.h"
+#include "platform/clock.h"
+#include "storage/stream_mng.h"
+
+namespace flow_test {
+namespace {
+
+// A story of two pages that ends with the given exit code.
+std::vector<std::string> StoryEndingWith(const std::string& code) {
+  return Story({Page(2, "first"), Page(3, "second"), Row("4", "$exit " + code)});
+}
+
+TEST_F(FlowTest, EndingsAreCountedWithTheStaffRollAndTheFlowReturnsToTheTitle) {
+  UseStory(StoryEndingWith("nanami"));
+  services_->titles = {kTitleChoiceNewGame, kTitleChoiceNewGame};
+  app_->Main();
+
+  EXPECT_EQ(app_->GetScenario(), nullptr) << "the engine is released at the end";
+  EXPECT_EQ(SavedExitFlag("nanami"), 2);
+  const std::vector<std::string> expected_run = {
+      "fade 1200", "music stop 2000", "start run", "keep", "stop run",
+  };
+  const std::vector<std::string>& log = services_->log;
+  // Title (no ending yet), a play to the first ending, the title again with
+  // one ending, a second play, the title with two, then the end.
+  std::vector<std::string> expected = {"logo", "sounds", "title 0"};
+  expected.insert(expected.end(), expected_run.begin(), expected_run.end());
+  expected.insert(expected.end(), {"staff roll seen=0", "title 1"});
+  expected.insert(expected.end(), expected_run.begin(), expected_run.end());
+  expected.insert(expected.end(), {"staff roll seen=1", "title 2", "fade 1200"});
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(services_->AllPages(), (std::vector<std::string>{"first", "second", "first", "second"}));
+}
+
+TEST_F(FlowTest, ExitFlagsCountOnlyRoutesOfTheTableUpToTheLimit) {
+  UseStory(StoryEndingWith("nanami"));
+  struct Case {
+    const char* code;
+    int32_t before, after;
+  };
+  const Case cases[] = {
+      {"nanami", 0, 1},       {"together", 9998, 9999},
+      {"shiori", 9999, 9999}, {"nobody", 0, 0},  // not a route: the staff roll still runs, nothing is counted
+      {"Nanami", 0, 0},                          // the same bytes only
+  };
+  for (const Case& c : cases) {
+    vela_cdb::WriteLong(Engine().GetGlobalCDB(), std::string("exitflags/") + c.code, c.before);
+    app_->AddExitFlag(c.code);
+    EXPECT_EQ(ExitFlag(c.code), c.after) << c.code;
+  }
+}
+
+TEST_F(FlowTest, TheSumCountsNormalTwiceAsTheRouteTableHoldsItTwice) {
+  UseStory(StoryEndingWith("nanami"));
+  EXPECT_EQ(app_->CountExitFlags(), 0);
+  app_->AddExitFlag("normal");
+  EXPECT_EQ(ExitFlag("normal"), 1);
+  EXPECT_EQ(app_->CountExitFlags(), 2);
+  app_->AddExitFlag("shiori");
+  EXPECT_EQ(app_->CountExitFlags(), 3);
+}
+
+TEST_F(FlowTest, AnEndingOutsideTheTableStillRollsTheCreditsAndReturns) {
+  UseStory(StoryEndingWith("epilogue"));
+  services_->titles = {kTitleChoiceNewGame};
+  app_->Main();
+  EXPECT_TRUE(services_->Logged("staff roll seen=0"));
+  EXPECT_TRUE(services_->Logged("title 0"));
+  EXPECT_FALSE(services_->Logged("title 1"));
+}
+
+TEST_F(FlowTest, ANewGameWritesTheNewGameValues) {
+  UseStory(StoryEndingWith("nanami"));
+  vela_cdb::WriteString(Engine().GetLocalCDB(), "/system/chaptor/title", "old");
+  app_->PlayStory(nullptr);
+  // The values stay in the local CDB of the play just ended.
+  IGCDBNode* local = Engine().GetLocalCDB();
+  EXPECT_EQ(vela_cdb::ReadString(local, "/system/chaptor/title"), "");
+  EXPECT_EQ(vela_cdb::ReadLong(local, "/autosave/lastload_lineno"), 0);
+  for (const char* who : {"default", "current"}) {
+    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/first"), kVelaDefaultFirstName);
+    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/last"), kVelaDefaultLastName);
+  }
+}
+
+TEST_F(FlowTest, ReturningToTheTitleEndsThePlayWithoutCountingAnything) {
+  UseStory(StoryEndingWith("nanami"));
+  services_->on_page["first"] = Raise("return");
+  services_->answers = {true};
+  app_->PlayStory(nullptr);
+  EXPECT_EQ(services_->AllPages(), std::vector<std::string>{"first"});
+  EXPECT_TRUE(services_->Logged("ask タイトルに戻ります。よろしいですか？"));
+  EXPECT_TRUE(services_->Logged("music stop 1000"));
+  EXPECT_TRUE(services_->Logged("fade 1000"));
+  EXPECT_FALSE(services_->Logged("staff roll seen=0"));
+  EXPECT_EQ(app_->CountExitFlags(), 0);
+}
+
+TEST_F(FlowTest, ADemoEndFadesTheMusicAndTheScreenOut) {
+  UseStory(StoryEndingWith("demo"));
+  app_->PlayStory(nullptr);
+  EXPECT_TRUE(services_->Logged("fade 3000"));
+  EXPECT_EQ(app_->CountExitFlags(), 0);
+}
+
+TEST_F(FlowTest, QuickLoadChainsTheNextRunFromTheSave) {
+  UseStory(Story({Page(2, "first"), Page(3, "second"), Page(4, "third"), Row("5", "$exit nanami")}));
+  services_->on_page["second"] = Raise("qsave");
+  services_->on_page["third"] = Raise("qload");
+  services_->answers = {true};  // load it
+  bool loaded_once = false;
+  // The second pass comes back to "third" after the load: let it go on.
+  services_->on_page["third"] = [&loaded_once](VelaScenario& engine) {
+    if (loaded_once) return 1;
+    loaded_once = true;
+    return Raise("qload")(engine);
+  };
+  app_->PlayStory(nullptr);
+  EXPECT_TRUE(services_->Logged("notice クイックセーブしました 4000"));
+  EXPECT_TRUE(services_->Logged("ask クイックロードします。よろしいですか？"));
+  EXPECT_EQ(services_->performers.size(), 2u);
+  // The save was made at "second", so the next run shows it again.
+  EXPECT_EQ(services_->AllPages(), (std::vector<std::string>{"first", "second", "third", "second", "third"}));
+  EXPECT_EQ(ExitFlag("nanami"), 1);
+}
+
+TEST_F(FlowTest, ALoadFromTheTitleThatFailsShowsTheNoticeAndReturns) {
+  UseStory(StoryEndingWith("nanami"));
+  ref_ptr<VelaMemStream> damaged(new VelaMemStream());
+  damaged->Write("SAVEDATA_Ver_2.00 \r\nbroken", 27);
+  damaged->Seek(0);
+  EXPECT_EQ(app_->PlayStory(damaged.get()), E_FAIL);
+  EXPECT_TRUE(services_->Logged("notice ロードに失敗しました。\nファイルが壊れている可能性があります 3000"));
+  EXPECT_TRUE(services_->AllPages().empty());
+}
+
+TEST_F(FlowTest, TitleChoicesOfScreensNotBuiltSayTheyAreNotThere) {
+  UseStory(StoryEndingWith("nanami"));
+  services_->titles = {kTitleChoiceLoad, kTitleChoiceConfig, kTitleChoiceVolume, kTitleChoiceGallery};
+  app_->Main();
+  const std::vector<std::string> expected = {
+      "logo",
+      "sounds",
+      "title 0",
+      "fade 1200",
+      "load screen",
+      "notice ロード画面はまだありません 2000",
+      "title 0",
+      "fade 600",
+      "config screen ",
+      "notice 設定画面はまだありません 2000",
+      "title 0",
+      "fade 600",
+      "config screen volume",
+      "notice 設定画面はまだありません 2000",
+      "title 0",
+      "fade 700",
+      "gallery",
+      "notice ギャラリーはまだありません 2000",
+      "title 0",
+      "fade 1200",
+  };
+  EXPECT_EQ(services_->log, expected);
+  EXPECT_TRUE(services_->AllPages().empty());
+}
+
+TEST_F(FlowTest, ALoadChosenOnTheTitlePlaysFromIt) {
+  UseStory(Story({Page(2, "first"), Page(3, "second"), Row("4", "$exit nanami")}));
+  services_->on_page["first"] = Raise("qsave");
+  app_->PlayStory(nullptr);
+  ASSERT_TRUE(std::filesystem::exists("save/quick.sav"));
+
+  // A load screen that picks the quick save.
+  services_->on_load_screen = [](VelaScenario& engine) {
+    ref_ptr<IGStream> save = VelaOpenStream("save/quick.sav");
+    engine.SetPendingLoad(save.get());
+    return VelaScreenOutcome::kLoadChosen;
+  };
+  services_->on_page.clear();
+  services_->performers.clear();
+  services_->titles = {kTitleChoiceLoad};
+  app_->Main();
+  EXPECT_EQ(services_->AllPages(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(services_->Logged("notice ロード画面はまだありません 2000"));
+}
+
+// ---- the start -----------------------------------------------------------------------
+
+class SetupTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    FlowTest::SetUp();
+    if (IsSkipped()) return;
+    WriteStory(StoryEndingWith("nanami"));
+  }
+  std::string LastEntered(const char* which) {
+    return vela_cdb::ReadString(Engine().GetGlobalCDB(), std::string("namemod/last_enter/") + which);
+  }
+};
+
+TEST_F(SetupTest, AFirstStartOrARefusedGlobalFileGetsTheDefaultNames) {
+  struct Case {
+    const char* what;
+    const char* global_file;  // null: none
+  };
+  const Case cases[] = {{"no global data", nullptr},
+                        {"a damaged global file", "garbage, not a sealed CDB"},
+                        {"an empty global file", ""}};
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("save");
+    if (c.global_file) {
+      std::filesystem::create_directories("save");
+      std::ofstream("save/data0000.sav", std::ios::binary) << c.global_file;
+    }
+    app_->SetScenario(nullptr);
+    EXPECT_EQ(app_->Setup(), S_OK) << c.what << AllMessages();
+    EXPECT_EQ(LastEntered("first"), kVelaDefaultFirstName) << c.what;
+    EXPECT_EQ(LastEntered("last"), kVelaDefaultLastName) << c.what;
+    Engine().Terminate();
+  }
+}
+
+TEST_F(SetupTest, ALaterStartKeepsTheNamesOfTheGlobalData) {
+  ASSERT_EQ(app_->Setup(), S_OK) << AllMessages();
+  vela_cdb::WriteString(Engine().GetGlobalCDB(), "namemod/last_enter/first", "七海");
+  Engine().Terminate();  // writes the global data
+
+  app_->SetScenario(nullptr);
+  ASSERT_EQ(app_->Setup(), S_OK) << AllMessages();
+  EXPECT_EQ(LastEntered("first"), "七海");
+  EXPECT_EQ(Engine().GetVariable("%memory%"), 0);
+  EXPECT_TRUE(services_->Logged("logo"));
+  EXPECT_TRUE(services_->Logged("sounds"));
+}
+
+TEST_F(SetupTest, TheOpeningWaitEndsAfterItsTimeOrAtAPress) {
+  // The game's time advances 100 ms a frame.
+  uint32_t now = 0;
+  platform::SetClockSource([&now] { return now; });
+  ref_ptr<IGCounter> counter = VelaCreate<IGCounter>(vela_id::kCounterClass);
+  ASSERT_TRUE(counter);
+  VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter.get());
+  counter->Advance();  // the counter's first frame starts its time
+  services_->on_step = [&] {
+    now += 100;
+    counter->Advance();
+  };
+  struct Case {
+    int pressed_at_step;
+    int steps;
+  };
+  for (const Case& c : {Case{-1, 16}, Case{3, 3}}) {
+    services_->steps = 0;
+    services_->pressed_at_step = c.pressed_at_step;
+    app_->SetScenario(nullptr);
+    app_->Main();  // the title's script is empty: the game ends
+    EXPECT_EQ(services_->steps, c.steps) << c.pressed_at_step;
+  }
+  VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, nullptr);
+  platform::SetClockSource({});
+}
+
+}  // namespace
+}  // namespace flow_test
