@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char kConfigFile[] = "config.cfg";
 constexpr int32_t kLoadFailedNoticeMs = 3000;
+constexpr int32_t kMovedEarlierNoticeMs = 4000;
 
 VelaGameApp* g_game_app = nullptr;
 
@@ -184,11 +185,16 @@ VelaResult VelaGameApp::PlayStory(IGStream* first) {
 
 bool VelaGameApp::LoadIntoNewGame(IGStream* stream) {
   engine_->NewGame("");
-  if (Failed(engine_->LoadGame(stream))) {
+  const VelaResult loaded = engine_->LoadGame(stream);
+  if (Failed(loaded)) {
     services_->ShowNotice(kVelaLoadFailedNotice, kLoadFailedNoticeMs, engine_.get());
     engine_->SaveGlobal();
     return false;
   }
+  // A save from before a game update whose line is gone resumes at an
+  // earlier line; the player is told where.
+  if (loaded == kVelaLoadMovedEarlier)
+    services_->ShowNotice(engine_->LoadGameMessage().c_str(), kMovedEarlierNoticeMs, engine_.get());
   // The continual effects of the saved page start again when it is shown.
   IGCDBNode* page = engine_->GetPage();
   if (IGCDBNode* continual = page->FindNode("effect/continual")) page->GetNode("effect/initial")->CopyFrom(continual);

@@ -134,6 +134,27 @@ TEST_F(FlowTest, QuickLoadChainsTheNextRunFromTheSave) {
   EXPECT_EQ(ExitFlag("nanami"), 1);
 }
 
+TEST_F(FlowTest, ASaveWhoseLineAnUpdateRemovedResumesEarlierAndSaysSo) {
+  UseStory(Story({Page(2, "first"), Page(3, "second"), Page(4, "third"), Row("5", "$exit nanami")}));
+  services_->on_page["second"] = Raise("qsave");
+  app_->PlayStory(nullptr);
+  ASSERT_TRUE(std::filesystem::exists("save/quick.sav"));
+
+  // The game is updated: the line the save stands at is gone.
+  Engine().Terminate();
+  UseStory(Story({Page(2, "first"), Page(4, "third"), Row("5", "$exit nanami")}));
+  services_->on_page.clear();
+  services_->performers.clear();
+  services_->log.clear();
+  ref_ptr<IGStream> save = VelaOpenStream("save/quick.sav");
+  ASSERT_TRUE(save);
+  EXPECT_EQ(app_->PlayStory(save.get()), S_OK);
+  EXPECT_EQ(services_->AllPages(), (std::vector<std::string>{"first", "third"}));
+  const std::string told = "notice " + Engine().LoadGameMessage() + " 4000";
+  EXPECT_FALSE(Engine().LoadGameMessage().empty());
+  EXPECT_TRUE(services_->Logged(told)) << told;
+}
+
 TEST_F(FlowTest, ALoadFromTheTitleThatFailsShowsTheNoticeAndReturns) {
   UseStory(StoryEndingWith("nanami"));
   ref_ptr<VelaMemStream> damaged(new VelaMemStream());
