@@ -50,11 +50,11 @@ class Stage {
     display_ = VelaCreate<IGDisplay>(vela_id::kDisplayClass);
     display_->Init(nullptr, 800, 600, 32, false, 800, 600, 32);
     sprite_ = ref_ptr<VelaTextSprite>(new VelaTextSprite());
-    VelaTextFontSpec spec;
-    spec.line_gap = 9;
-    spec.body_font_set = kBodySet;
-    spec.ruby_font_set = kRubySet;
-    sprite_->SetFontSpec(spec);
+    VelaTextFonts fonts;
+    fonts.line_gap = 9;
+    fonts.body_font_set = kBodySet;
+    fonts.ruby_font_set = kRubySet;
+    sprite_->SetFonts(fonts);
     sprite_->SetBaseAttrib(sprite_->GetAttrib());
     sprite_->SetPos(60, 300, 0);
     sprite_->SetSize(680, 290);

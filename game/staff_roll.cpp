@@ -64,9 +64,9 @@ void VelaStaffRoll::Run(bool seen) {
 
   // The credits are drawn once into one picture, which then only moves.
   ref_ptr<VelaTextSprite> text(new VelaTextSprite());
-  VelaTextFontSpec spec;
-  spec.body_font_set = spec.ruby_font_set = vela_id::kScreenTitleFontSet;
-  text->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.body_font_set = fonts.ruby_font_set = vela_id::kScreenTitleFontSet;
+  text->SetFonts(fonts);
   text->SetAlignment(kAlignCenter);
   text->SetSize(kScreenWidth, 10);
   text->SetAutoSize(false, true);

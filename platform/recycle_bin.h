@@ -1,4 +1,4 @@
-// The desktop's trash (the freedesktop.org trash specification): files
+// The desktop's trash (the freedesktop.org trash standard): files
 // moved there can be put back by the player with the file manager.
 #pragma once
 

@@ -96,18 +96,18 @@ void VelaTextSprite::SetFade(int32_t ms) { current_.fade = ms; }
 void VelaTextSprite::SetColor(VelaColor color) { current_.SetColor(color); }
 void VelaTextSprite::SetAlignment(int32_t alignment) { current_.alignment = alignment; }
 
-void VelaTextSprite::SetFontSpec(const VelaTextFontSpec& spec) {
-  current_.pitch = spec.pitch;
-  current_.line_gap = spec.line_gap;
-  current_.body_font_set = spec.body_font_set;
-  current_.ruby_font_set = spec.ruby_font_set;
-  current_.body_face = spec.body_face;
-  current_.ruby_face = spec.ruby_face;
-  current_.body_size = spec.body_size;
-  current_.ruby_size = spec.ruby_size;
+void VelaTextSprite::SetFonts(const VelaTextFonts& fonts) {
+  current_.pitch = fonts.pitch;
+  current_.line_gap = fonts.line_gap;
+  current_.body_font_set = fonts.body_font_set;
+  current_.ruby_font_set = fonts.ruby_font_set;
+  current_.body_face = fonts.body_face;
+  current_.ruby_face = fonts.ruby_face;
+  current_.body_size = fonts.body_size;
+  current_.ruby_size = fonts.ruby_size;
   current_.flags &= ~(kAttribBodyFace | kAttribRubyFace);
-  if (!spec.body_face.empty()) current_.flags |= kAttribBodyFace;
-  if (!spec.ruby_face.empty()) current_.flags |= kAttribRubyFace;
+  if (!fonts.body_face.empty()) current_.flags |= kAttribBodyFace;
+  if (!fonts.ruby_face.empty()) current_.flags |= kAttribRubyFace;
 }
 
 void VelaTextSprite::SetBaseAttrib(const VelaTextAttrib& attrib) {

@@ -3,7 +3,7 @@
 // of its own and revealed one after another with a fade.
 //
 // Text is added, not replaced: Clear first to replace it. The settings
-// (speed, colour, font spec, ...) go into the current attribute, which the
+// (speed, colour, fonts, ...) go into the current attribute, which the
 // text added after them takes; Clear returns to the base attribute.
 //
 // Once a frame the sprite lays the text out when it changed (text added, a
@@ -27,9 +27,9 @@
 #include "presentation/text/text_layout.h"
 #include "presentation/widgets/ui_sprite.h"
 
-// What SetFontSpec copies into the current attribute. A face takes effect
+// What SetFonts copies into the current attribute. A face takes effect
 // with a size (VelaUsesFaceOverride).
-struct VelaTextFontSpec {
+struct VelaTextFonts {
   int32_t pitch = 0;
   int32_t line_gap = 0;
   VelaGUID body_font_set;
@@ -67,7 +67,7 @@ class VelaTextSprite : public VelaUISpriteImpl<IGUISprite> {
   void SetFade(int32_t ms);
   void SetColor(VelaColor color);  // as a colour tag
   void SetAlignment(int32_t alignment);
-  void SetFontSpec(const VelaTextFontSpec& spec);
+  void SetFonts(const VelaTextFonts& fonts);
   const VelaTextAttrib& GetAttrib() const { return current_; }
   // The attribute Clear returns to; it becomes the current one too.
   void SetBaseAttrib(const VelaTextAttrib& attrib);

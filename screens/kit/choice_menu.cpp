@@ -122,11 +122,11 @@ VelaChoiceMenu::Entry VelaChoiceMenu::MakeEntry(IGCDBNode* item, int32_t id, int
 
   const VelaRect text_rect = LayerRect(base.get(), "%text", 0);
   entry.text = ref_ptr<VelaTextSprite>(new VelaTextSprite());
-  VelaTextFontSpec spec;
-  spec.line_gap = 10;
-  spec.body_font_set = vela_id::kMenuFontSet;
-  spec.ruby_font_set = vela_id::kFontSlot10;
-  entry.text->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.line_gap = 10;
+  fonts.body_font_set = vela_id::kMenuFontSet;
+  fonts.ruby_font_set = vela_id::kFontSlot10;
+  entry.text->SetFonts(fonts);
   entry.text->SetMargins(0, 0, 0, 0);
   entry.text->SetPos(text_rect.left, text_rect.top, 0);
   entry.text->SetSize(kTextWidth, text_rect.bottom - text_rect.top);
@@ -141,10 +141,10 @@ VelaChoiceMenu::Entry VelaChoiceMenu::MakeEntry(IGCDBNode* item, int32_t id, int
 // The item's number, centred on its badge.
 ref_ptr<VelaTextSprite> VelaChoiceMenu::NumberText(int32_t number, const VelaRect& badge) {
   ref_ptr<VelaTextSprite> text(new VelaTextSprite());
-  VelaTextFontSpec spec;
-  spec.body_font_set = vela_id::kMenuFontSet;
-  spec.ruby_font_set = vela_id::kFontSlot10;
-  text->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.body_font_set = vela_id::kMenuFontSet;
+  fonts.ruby_font_set = vela_id::kFontSlot10;
+  text->SetFonts(fonts);
   text->SetSize(badge.right - badge.left, badge.bottom - badge.top);
   text->SetAutoSize(true, true);
   text->SetText("%d", number);

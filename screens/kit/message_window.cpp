@@ -12,8 +12,8 @@ namespace {
 
 constexpr int32_t kTextMargin = 5;
 
-VelaTextFontSpec OrDialogSpec(const VelaTextFontSpec& spec) {
-  return spec.body_font_set == VelaGUID() ? VelaDialogFontSpec() : spec;
+VelaTextFonts OrDialogSpec(const VelaTextFonts& fonts) {
+  return fonts.body_font_set == VelaGUID() ? VelaDialogFonts() : fonts;
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ VelaStretchedFrame VelaMakeStretchedFrame(int32_t text_width, int32_t text_heigh
   return frame;
 }
 
-bool VelaMessageWindow::Create(const char* message, const VelaTextFontSpec& spec) {
-  ref_ptr<IGBg> drawn = VelaRenderText(message, OrDialogSpec(spec), 0, 0, kTextMargin);
+bool VelaMessageWindow::Create(const char* message, const VelaTextFonts& fonts) {
+  ref_ptr<IGBg> drawn = VelaRenderText(message, OrDialogSpec(fonts), 0, 0, kTextMargin);
   if (!drawn) return false;
   VelaStretchedFrame frame = VelaMakeStretchedFrame(drawn->GetWidth(), drawn->GetHeight());
   if (!frame.picture) return false;
@@ -39,14 +39,14 @@ bool VelaMessageWindow::Create(const char* message, const VelaTextFontSpec& spec
   return ShowFrame(frame.picture.get());
 }
 
-bool VelaMessageWindow::CreateSized(int32_t width, int32_t height, const VelaTextFontSpec& spec) {
+bool VelaMessageWindow::CreateSized(int32_t width, int32_t height, const VelaTextFonts& fonts) {
   ref_ptr<IGBg> source = VelaLoadBg(kFramePicture);
   if (!source) return false;
   const VelaRect text = VelaBgInfo(source.get()).GetLayerRectOrFrame("%text", 0);
   ref_ptr<IGBg> picture = MakeZoomedBg(source.get(), nullptr, width, height);
   if (!picture || !ShowFrame(picture.get())) return false;
   text_ = ref_ptr<VelaTextSprite>(new VelaTextSprite());
-  text_->SetFontSpec(OrDialogSpec(spec));
+  text_->SetFonts(OrDialogSpec(fonts));
   text_->SetBaseAttrib(text_->GetAttrib());
   text_->SetMargins(kTextMargin, kTextMargin, kTextMargin, kTextMargin);
   text_->SetPos(text.left, text.top, 0);

@@ -25,12 +25,12 @@ class VelaMessageWindow : public VelaDialogWindow {
  public:
   static constexpr const char* kFramePicture = "pic/parts/common/cmn_window2.pgx";
 
-  // The window around the message, in the dialogs' font sets when spec has
+  // The window around the message, in the dialogs' font sets when fonts has
   // no body set. False without the frame picture or the glyph maker.
-  bool Create(const char* message, const VelaTextFontSpec& spec = {});
+  bool Create(const char* message, const VelaTextFonts& fonts = {});
   // A window of the size holding a text sprite (the caller's to fill) at
   // its text area.
-  bool CreateSized(int32_t width, int32_t height, const VelaTextFontSpec& spec = {});
+  bool CreateSized(int32_t width, int32_t height, const VelaTextFonts& fonts = {});
   VelaTextSprite* Text() const { return text_.get(); }
 
  private:

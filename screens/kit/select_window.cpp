@@ -82,14 +82,14 @@ bool VelaSelectWindow::Build() {
   ref_ptr<IGBg> frame = VelaLoadBg(kFramePicture);
   ref_ptr<IGBg> cursor = VelaLoadBg(kCursorPicture);
   if (!frame || !cursor) return false;
-  VelaTextFontSpec spec = VelaDialogFontSpec();
-  spec.body_font_set = font_set_;
+  VelaTextFonts fonts = VelaDialogFonts();
+  fonts.body_font_set = font_set_;
   std::map<int32_t, ref_ptr<IGBg>> labels;
   const VelaRect select = VelaBgInfo(cursor.get()).GetLayerRectOrFrame("%select", 0);
   row_width_ = kMinRowWidth;
   row_height_ = select.Height();
   for (const auto& [index, item] : items_) {
-    labels[index] = VelaRenderText(item.label.c_str(), spec, 0, 0, 0);
+    labels[index] = VelaRenderText(item.label.c_str(), fonts, 0, 0, 0);
     if (!labels[index]) continue;
     row_width_ = std::max(row_width_, labels[index]->GetWidth() + 2 * kLabelPadding);
     row_height_ = std::max(row_height_, labels[index]->GetHeight() + 2 * kRowGap);

@@ -2,19 +2,19 @@
 
 #include "framework/component/guids.h"
 
-VelaTextFontSpec VelaDialogFontSpec() {
-  VelaTextFontSpec spec;
-  spec.pitch = 0;
-  spec.line_gap = 10;
-  spec.body_font_set = vela_id::kScreenFontSet;
-  spec.ruby_font_set = vela_id::kScreenSmallFontSet;
-  return spec;
+VelaTextFonts VelaDialogFonts() {
+  VelaTextFonts fonts;
+  fonts.pitch = 0;
+  fonts.line_gap = 10;
+  fonts.body_font_set = vela_id::kScreenFontSet;
+  fonts.ruby_font_set = vela_id::kScreenSmallFontSet;
+  return fonts;
 }
 
-ref_ptr<IGBg> VelaRenderText(const char* text, const VelaTextFontSpec& spec, int32_t width, int32_t height,
+ref_ptr<IGBg> VelaRenderText(const char* text, const VelaTextFonts& fonts, int32_t width, int32_t height,
                              int32_t margin) {
   ref_ptr<VelaTextSprite> sprite(new VelaTextSprite());
-  sprite->SetFontSpec(spec);
+  sprite->SetFonts(fonts);
   sprite->SetBaseAttrib(sprite->GetAttrib());
   sprite->SetMargins(margin, margin, margin, margin);
   sprite->SetAutoSize(width <= 0, height <= 0);

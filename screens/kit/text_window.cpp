@@ -151,22 +151,22 @@ void VelaTextWindow::ShowAllText(bool with_name) {
 // ---- texts -------------------------------------------------------------------------
 
 void VelaTextWindow::ApplyFonts(int32_t row) {
-  VelaTextFontSpec name_spec;
+  VelaTextFonts name_spec;
   name_spec.line_gap = 10;
   name_spec.body_face = name_spec.ruby_face = kNameFace;
   name_spec.body_font_set = fonts_->Name(row);
   name_spec.ruby_font_set = fonts_->NameRuby();
-  name_text_->SetFontSpec(name_spec);
+  name_text_->SetFonts(name_spec);
   name_text_->SetSpeed(0);
   name_text_->SetFade(0);
   name_text_->SetBaseAttrib(name_text_->GetAttrib());
 
-  VelaTextFontSpec message_spec;
+  VelaTextFonts message_spec;
   message_spec.line_gap = 9;
   message_spec.body_face = message_spec.ruby_face = kNameFace;
   message_spec.body_font_set = fonts_->Message(row);
   message_spec.ruby_font_set = fonts_->MessageRuby(row);
-  message_text_->SetFontSpec(message_spec);
+  message_text_->SetFonts(message_spec);
   message_text_->SetSpeed(kMessageSpeed);
   message_text_->SetFade(kMessageFade);
   message_text_->SetBaseAttrib(message_text_->GetAttrib());

@@ -11,11 +11,11 @@ namespace {
 constexpr int32_t kTextMargin = 5;
 
 // A copy of the window picture with the message drawn at "%text".
-ref_ptr<IGBg> FramedMessage(IGBg* window, const char* message, const VelaTextFontSpec& spec) {
+ref_ptr<IGBg> FramedMessage(IGBg* window, const char* message, const VelaTextFonts& fonts) {
   ref_ptr<IGBg> framed = VelaCreate<IGBg>(vela_id::kBgClass);
   if (!framed || Failed(framed->CopyFrom(window))) return nullptr;
   const VelaRect text = VelaBgInfo(window).GetLayerRectOrFrame("%text", 0);
-  if (ref_ptr<IGBg> drawn = VelaRenderText(message, spec, text.Width(), text.Height(), kTextMargin))
+  if (ref_ptr<IGBg> drawn = VelaRenderText(message, fonts, text.Width(), text.Height(), kTextMargin))
     framed->Blt(drawn.get(), text.left, text.top, 255, nullptr, nullptr, nullptr);
   return framed;
 }
@@ -26,9 +26,9 @@ bool VelaYesNoWindow::Create(const char* message, const VelaYesNoLook& look, int
   ref_ptr<IGBg> window = VelaLoadBg(kWindowPicture);
   ref_ptr<IGBg> buttons = VelaLoadBg(kButtonPicture);
   if (!window || !buttons) return false;
-  VelaTextFontSpec spec = look.text;
-  if (spec.body_font_set == VelaGUID()) spec = VelaDialogFontSpec();
-  ref_ptr<IGBg> framed = FramedMessage(window.get(), message, spec);
+  VelaTextFonts fonts = look.text;
+  if (fonts.body_font_set == VelaGUID()) fonts = VelaDialogFonts();
+  ref_ptr<IGBg> framed = FramedMessage(window.get(), message, fonts);
   frame_ = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
   yes_ = VelaKitButton::Make(buttons.get(), look.yes_entry, look.cells);
   no_ = VelaKitButton::Make(buttons.get(), look.no_entry, look.cells);

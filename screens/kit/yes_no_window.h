@@ -16,7 +16,7 @@
 // How a yes/no window looks: its font sets and each button's "%parts" entry
 // of the button picture with its cells.
 struct VelaYesNoLook {
-  VelaTextFontSpec text;  // VelaDialogFontSpec() when the body set is empty
+  VelaTextFonts text;  // VelaDialogFonts() when the body set is empty
   int32_t yes_entry = 0;
   int32_t no_entry = 1;
   VelaPartsCells cells = VelaPartsCells::Standard();

@@ -130,9 +130,9 @@ bool TextSceneApp::BuildScene() {
 
   // A picture of text: RenderToBg in the gradient set with its shadow.
   ref_ptr<VelaTextSprite> label(new VelaTextSprite());
-  VelaTextFontSpec spec;
-  spec.body_font_set = spec.ruby_font_set = vela_id::kGradientFontSet;
-  label->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.body_font_set = fonts.ruby_font_set = vela_id::kGradientFontSet;
+  label->SetFonts(fonts);
   label->SetSize(10, 10);
   label->SetAutoSize(true, true);
   label->SetMargins(2, 2, 2, 2);
@@ -163,20 +163,20 @@ bool TextSceneApp::BuildScene() {
 void TextSceneApp::ShowMessage() {
   const int row = settings_.row;
   name_->Clear();
-  VelaTextFontSpec name_spec;
+  VelaTextFonts name_spec;
   name_spec.line_gap = 10;
   name_spec.body_font_set = vela_id::kSpeakerNameFontSets[row];
   name_spec.ruby_font_set = vela_id::kFontSlot10;
-  name_->SetFontSpec(name_spec);
+  name_->SetFonts(name_spec);
   name_->SetText("%s", kName);
 
   message_->Clear();
   message_->SetMargins(0, 10, 0, 0);
-  VelaTextFontSpec spec;
-  spec.line_gap = 9;
-  spec.body_font_set = vela_id::kSpeakerMessageFontSets[row];
-  spec.ruby_font_set = vela_id::kSpeakerRubyFontSets[row];
-  message_->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.line_gap = 9;
+  fonts.body_font_set = vela_id::kSpeakerMessageFontSets[row];
+  fonts.ruby_font_set = vela_id::kSpeakerRubyFontSets[row];
+  message_->SetFonts(fonts);
   message_->SetSpeed(settings_.speed);
   message_->SetFade(settings_.fade);
   message_->SetText("%s", kMessage);

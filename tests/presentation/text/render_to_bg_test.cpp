@@ -41,10 +41,10 @@ class RenderToBgTest : public text_test::TextSpriteTest {
 
 TEST_F(RenderToBgTest, DrawsEveryCharacterIntoATransparentPictureOfTheSpritesSize) {
   ref_ptr<VelaTextSprite> sprite(new VelaTextSprite());  // never shown: nothing is revealed
-  VelaTextFontSpec spec;
-  spec.body_font_set = kMinchoSet;
-  spec.ruby_font_set = kGothicSet;
-  sprite->SetFontSpec(spec);
+  VelaTextFonts fonts;
+  fonts.body_font_set = kMinchoSet;
+  fonts.ruby_font_set = kGothicSet;
+  sprite->SetFonts(fonts);
   sprite->SetSpeed(1000);
   sprite->SetSize(150, 64);
   sprite->SetMargins(4, 12, 4, 0);

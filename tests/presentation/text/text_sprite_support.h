@@ -67,10 +67,10 @@ class TextSpriteTest : public font_test::FontFixture {
   // A sprite in the tree with the test's font sets, width x height.
   ref_ptr<VelaTextSprite> Sprite(int32_t width = 200, int32_t height = 100) {
     ref_ptr<VelaTextSprite> sprite(new VelaTextSprite());
-    VelaTextFontSpec spec;
+    VelaTextFonts spec;
     spec.body_font_set = kBodySet;
     spec.ruby_font_set = kRubySet;
-    sprite->SetFontSpec(spec);
+    sprite->SetFonts(spec);
     sprite->SetBaseAttrib(sprite->GetAttrib());
     sprite->SetSize(width, height);
     root_->AddChild(sprite.get(), 0);

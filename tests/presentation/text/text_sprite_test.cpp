@@ -133,14 +133,14 @@ TEST_F(TextSpriteTest, GlyphSpritesSitOnTheirCellsInTheirSetsOrOverrideColours) 
 
 TEST_F(TextSpriteTest, AFaceOverrideWithASizeDrawsWithThatSystemFont) {
   ref_ptr<VelaTextSprite> sprite = Sprite();
-  VelaTextFontSpec spec;
+  VelaTextFonts spec;
   spec.body_font_set = kBodySet;
   spec.ruby_font_set = kRubySet;
   spec.body_face = "ＭＳ ゴシック";
-  sprite->SetFontSpec(spec);
+  sprite->SetFonts(spec);
   sprite->SetText("%s", "あ");  // a face without a size: the set's own font
   spec.body_size = 16;
-  sprite->SetFontSpec(spec);
+  sprite->SetFonts(spec);
   sprite->SetText("%s", "あ");
   FrameAt(0);
   EXPECT_EQ(sprite->GlyphSprite(0)->GetSize(), (VelaSize{22, 22}));
@@ -256,12 +256,12 @@ TEST_F(TextSpriteTest, MissingFontSetsAndMakersAreFatal) {
         {
           ExpectFatal(c.message);
           ref_ptr<VelaTextSprite> sprite = Sprite();
-          VelaTextFontSpec spec;
+          VelaTextFonts spec;
           spec.body_font_set = c.body;
           spec.ruby_font_set = c.ruby;
           spec.body_face = c.face;
           spec.body_size = c.size;
-          sprite->SetFontSpec(spec);
+          sprite->SetFonts(spec);
           sprite->SetText("%s", c.text);
           FrameAt(0);
         },
