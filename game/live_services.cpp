@@ -14,7 +14,9 @@
 #include "presentation/fades/cross_fade.h"
 #include "scenario/engine/scenario.h"
 #include "screens/kit/dialogs.h"
+#include "screens/system/system_menu.h"
 #include "screens/system/title_screen.h"
+#include "screens/system/toolbar.h"
 
 namespace {
 constexpr int32_t kFadeEasing = 4;
@@ -80,7 +82,11 @@ VelaScreenOutcome VelaLiveGameServices::ShowConfigScreen(const char*, VelaScenar
 
 VelaScreenOutcome VelaLiveGameServices::ShowGallery(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
 
-VelaScreenOutcome VelaLiveGameServices::ShowSystemMenu(VelaScenario&) { return VelaScreenOutcome::kUnavailable; }
+// The menu disables the items of the screens the game does not have yet.
+VelaScreenOutcome VelaLiveGameServices::ShowSystemMenu(VelaScenario& engine) {
+  VelaRunSystemMenu(engine);
+  return VelaScreenOutcome::kClosed;
+}
 
 void VelaLiveGameServices::StaffRoll(bool seen) {
   VelaStaffRoll([] { StepCurrent(); }, [this] { return AnyPressed(); }).Run(seen);
@@ -88,20 +94,35 @@ void VelaLiveGameServices::StaffRoll(bool seen) {
 
 namespace {
 
-// The game's performer for one run, shown from its start to its stop.
+// The game's performer for one run and the toolbar over it, shown from its
+// start to its stop.
 class VelaGameStoryRun final : public IGStoryRun {
  public:
-  explicit VelaGameStoryRun(ref_ptr<VelaGamePerformer> performer) : performer_(std::move(performer)) {
+  VelaGameStoryRun(ref_ptr<VelaGamePerformer> performer, VelaScenario& engine) : performer_(std::move(performer)) {
     performer_->Start();
+    toolbar_ = ref_ptr<VelaToolbar>(new VelaToolbar(&engine));
+    // Without its pictures (the picture manager names them) the story runs
+    // without a toolbar.
+    ref_ptr<IGRootJob> root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
+    if (root && toolbar_->Build()) root->AddChild(toolbar_.get(), kVelaToolbarPriority);
   }
+  ~VelaGameStoryRun() override { RemoveToolbar(); }
   IGPerformer* Performer() override { return performer_.get(); }
-  void Stop() override { performer_->Stop(); }
+  void Stop() override {
+    RemoveToolbar();
+    performer_->Stop();
+  }
   // Nothing keeps a chapter's return point yet: a replay that ends with
   // "_AbortSubtitle_for_Memory_" goes back to the title.
   ref_ptr<IGStream> ReturnStream() override { return nullptr; }
 
  private:
+  void RemoveToolbar() {
+    if (toolbar_ && toolbar_->GetParent()) toolbar_->Remove();
+  }
+
   ref_ptr<VelaGamePerformer> performer_;
+  ref_ptr<VelaToolbar> toolbar_;
 };
 
 }  // namespace
@@ -110,5 +131,5 @@ std::unique_ptr<IGStoryRun> VelaLiveGameServices::StartStory(VelaScenario& engin
                                                              std::function<void(VelaScenario&)> registrar) {
   ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(&engine));
   performer->SetRequestRegistrar(std::move(registrar));
-  return std::make_unique<VelaGameStoryRun>(std::move(performer));
+  return std::make_unique<VelaGameStoryRun>(std::move(performer), engine);
 }

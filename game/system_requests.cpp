@@ -1,6 +1,8 @@
 #include "game/system_requests.h"
 
+#include "scenario/engine/cdb_access.h"
 #include "scenario/engine/scenario.h"
+#include "screens/system/toolbar.h"
 #include "storage/stream_mng.h"
 
 namespace {
@@ -80,6 +82,9 @@ int VelaSystemRequests::ReturnToTitle(VelaScenario& engine) {
 int VelaSystemRequests::QuickSave(VelaScenario& engine, std::string_view parameter) {
   if (parameter == "need_conf" && !services_.AskYesNo(kVelaAskQuickSave)) return kGoOn;
   const VelaResult saved = engine.SaveGameToFile(kVelaQuickSaveFile, "");
+  // Quick load is offered once a quick save exists, not merely when one was
+  // asked for.
+  if (Succeeded(saved)) vela_cdb::WriteLong(engine.GetGlobalCDB(), kVelaQuickSavedPath, 1);
   engine.SaveRotating(kVelaRotatingHistory);
   engine.ClearPendingRequest();
   services_.ShowNotice(Succeeded(saved) ? kVelaQuickSavedNotice : kVelaQuickSaveFailedNotice, kQuickSaveNoticeMs,

@@ -309,6 +309,10 @@ def icon(kind):
             ctx.move_to(cx, cy)
             ctx.line_to(cx, cy + 10)
             ctx.stroke()
+        elif kind in ("prev", "next"):
+            d = -1 if kind == "prev" else 1
+            polygon(ctx, [(cx - 7 * d, cy - 8), (cx + 7 * d, cy), (cx - 7 * d, cy + 8)])
+            fill(ctx, colour)
         elif kind == "play_pause":
             ctx.rectangle(cx - 7, cy - 7, 4, 14)
             ctx.rectangle(cx + 3, cy - 7, 4, 14)
@@ -322,10 +326,14 @@ TOOLBAR_TIPS = ["システム", "消音", "音量を下げる", "音量を上げ
                 "履歴", "オートとスキップを止める", "オート", "次の選択肢まで", "ツールバーを固定"]
 
 
+HISTORY_ICONS = ["prev", "voice", "next", "stop"]
+
+
 def toolbar_parts():
     out = {}
-    layout = transparent_layout("where the toolbar's parts go (bar 0 at the bottom, 1 at the top; buttons relative "
-                                "to bar 0)")
+    layout = transparent_layout("where the toolbar's parts go (bar 0 at the bottom, 1 at the top; buttons and the "
+                                "volume relative to bar 0; the windows' entry 0 beside the bottom bar, 1 beside "
+                                "the top bar)")
     layout.layer("%bar", (0, 560, 800, 600))
     layout.layer("%bar", (0, 0, 800, 40))
     for i in range(13):
@@ -333,7 +341,9 @@ def toolbar_parts():
         layout.layer("%f_btn", (x, 564, x + 36, 596))
     layout.layer("%volume", (668, 566, 788, 594))
     layout.layer("%auto_win", (596, 486, 786, 550))
-    layout.layer("%his_win", (596, 486, 786, 550))
+    layout.layer("%auto_win", (596, 50, 786, 114))
+    layout.layer("%his_win", (576, 476, 786, 550))
+    layout.layer("%his_win", (576, 50, 786, 124))
     out["toolbar/toolbar"] = layout
 
     bar = Picture(800, 40, cells=2, comment="the toolbar's bar: cell 0 at the bottom, cell 1 at the top")
@@ -346,20 +356,23 @@ def toolbar_parts():
     out["toolbar/bar"] = bar
 
     buttons = [((i * 36, 0, i * 36 + 36, 32), icon(kind)) for i, kind in enumerate(TOOLBAR_ICONS)]
-    extra = [((13 * 36, 0, 14 * 36, 32), icon("play_pause")), ((14 * 36, 0, 15 * 36, 32), icon("voice"))]
-    pic = six_cell_buttons(15 * 36, 32, buttons + extra, "the toolbar's buttons: %parts 0-12 as the toolbar's "
-                           "order, then the auto window's and the history window's buttons", r=6)
+    auto = [((13 * 36, 0, 14 * 36, 32), icon("stop"))]
+    history = [(((14 + k) * 36, 0, (15 + k) * 36, 32), icon(kind)) for k, kind in enumerate(HISTORY_ICONS)]
+    pic = six_cell_buttons(18 * 36, 32, buttons + auto + history, "the toolbar's buttons: %parts 0-12 in the "
+                           "toolbar's order; %auto_btn the auto window's stop; %his_btn the history window's "
+                           "back, voice, forward and stop", r=6)
     pic.layers = [entry for entry in pic.layers if entry[0] != "%parts" or entry[1] < 13]
-    pic.layer("%auto_btn", extra[0][0])
-    pic.layer("%his_btn", extra[1][0])
+    pic.layer("%auto_btn", auto[0][0])
+    for rect, _ in history:
+        pic.layer("%his_btn", rect)
     out["toolbar/buttons"] = pic
 
     pick = Picture(12, 20, comment="the volume slider's knob")
     rounded_rect(pick.ctx, 1, 1, 10, 18, 3)
     fill_stroke(pick.ctx, GOLD, WHITE, 1.5)
     out["toolbar/pick"] = pick
-    slider = Picture(120, 8, comment="the volume slider's bar")
-    rounded_rect(slider.ctx, 0, 1, 120, 6, 3)
+    slider = Picture(120, 28, comment="the volume slider: its bar across the middle")
+    rounded_rect(slider.ctx, 0, 11, 120, 6, 3)
     fill(slider.ctx, rgb("#8090B0"))
     out["toolbar/sld_bar"] = slider
 
@@ -371,11 +384,19 @@ def toolbar_parts():
         tips.layer("%parts", (0, i * 24, 150, i * 24 + 24))
     out["toolbar/tips"] = tips
 
-    for name, title in [("auto_win", "オート"), ("his_win", "ボイス再生")]:
-        pic = Picture(190, 64, comment="the %s window" % name)
-        panel(pic.ctx, 0, 0, 190, 64, r=10)
-        text(pic.ctx, title, 16, 38, 16, WHITE, bold=True)
-        out["toolbar/" + name] = pic
+    auto_win = Picture(190, 64, comment="the auto-play window: %mark the turning indicator, %btn the stop button")
+    panel(auto_win.ctx, 0, 0, 190, 64, r=10)
+    text(auto_win.ctx, "オート", 16, 38, 16, WHITE, bold=True)
+    auto_win.layer("%mark", (100, 26, 112, 38))
+    auto_win.layer("%btn", (136, 16, 172, 48))
+    out["toolbar/auto_win"] = auto_win
+
+    his_win = Picture(210, 74, comment="the history window: %btn its four buttons")
+    panel(his_win.ctx, 0, 0, 210, 74, r=10)
+    text(his_win.ctx, "履歴", 14, 24, 13, WHITE, bold=True)
+    for k in range(4):
+        his_win.layer("%btn", (14 + k * 46, 32, 50 + k * 46, 64))
+    out["toolbar/his_win"] = his_win
     return out
 
 

@@ -535,6 +535,12 @@ void StepCurrent() {
   if (IGApp* app = CurrentApp()) app->Step();
 }
 
+void RequestWindowClose() {
+  auto* app = dynamic_cast<VelaApp*>(CurrentApp());
+  if (!app || !app->Window()) return;
+  platform::PostMessage(app->Window()->GetHandle(), platform::kMsgClose, 0, 0);
+}
+
 void WaitMs(int32_t ms) {
   IGApp* app = CurrentApp();
   if (!app) return;

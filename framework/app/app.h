@@ -187,5 +187,9 @@ VelaPoint ClampWindowPos(VelaPoint pos, VelaSize window, VelaSize screen);
 IGApp* CurrentApp();
 // Step of the current application (nothing without one).
 void StepCurrent();
+// Asks the current application's window to close, as its close button does:
+// the application asks the player first when its description says so.
+// Nothing without an application window.
+void RequestWindowClose();
 // Steps the current application until ms milliseconds of game time passed.
 void WaitMs(int32_t ms);

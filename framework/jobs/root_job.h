@@ -43,9 +43,11 @@ class IGRootJob : public IGJob {
   virtual IGSprite* GetCapture() = 0;
   virtual void SetRenderer(IGFrameRenderer* renderer, bool clear_targets) = 0;
   virtual IGFrameRenderer* GetRenderer() = 0;
-  // The interactive sprite under the pointer at this frame's dispatch (the
-  // topmost eligible one above any barrier), or null. Widgets start a press
-  // only on it, so that a sprite covered by another one is not pressed.
+  // The interactive sprite under the pointer at the last input dispatch (the
+  // topmost eligible one above any barrier), or null: this frame's for the
+  // widgets' input, the previous frame's during the jobs' per-frame work.
+  // Widgets start a press only on it, so that a sprite covered by another
+  // one is not pressed.
   virtual IGSprite* GetHovered() = 0;
   // The pointer in screen coordinates, through the viewport; false when it
   // lies outside the viewport or there is no mouse.

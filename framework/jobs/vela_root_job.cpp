@@ -22,7 +22,6 @@ VelaRootJob::VelaRootJob() : current_(MakeRects()), previous_(MakeRects()), upda
 // ---- frame ----------------------------------------------------------------------
 
 void VelaRootJob::Frame() {
-  hovered_ = nullptr;  // the walk below may take it out of the tree
   jobs_.clear();
   sprites_.clear();
   inputs_.clear();
@@ -205,6 +204,7 @@ void VelaRootJob::Shutdown() {
   EndEnum(handle);
   // Applies the removals: the jobs are detached, sprites erased, focus cleared.
   Frame();
+  hovered_ = nullptr;
   drawing_ = drawing;
 }
 

@@ -51,7 +51,7 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   IGSprite* GetCapture() override { return capture_; }
   void SetRenderer(IGFrameRenderer* renderer, bool clear_targets) override;
   IGFrameRenderer* GetRenderer() override { return renderer_.get(); }
-  IGSprite* GetHovered() override { return hovered_; }
+  IGSprite* GetHovered() override { return hovered_.get(); }
   bool GetPointer(VelaPoint* screen) override;
 
  private:
@@ -117,7 +117,9 @@ class VelaRootJob final : public VelaJobImpl<IGRootJob> {
   IGSprite* focus_ = nullptr;
   IGJob* modal_ = nullptr;
   IGSprite* capture_ = nullptr;
-  IGSprite* hovered_ = nullptr;  // this frame's; forgotten when the next frame starts
+  // The last input dispatch's, held so that the next frame's per-frame work
+  // can still read it, even when the walk takes it out of the tree.
+  ref_ptr<IGSprite> hovered_;
   VelaRect view_source_;
   VelaRect view_target_;
 };

@@ -236,6 +236,7 @@ void VelaRootJob::DispatchInput() {
   IGUISprite* hovered = nullptr;
   bool focus_by_mouse = false;
   VelaPoint screen;
+  hovered_ = nullptr;
   if (GetPointer(&screen)) {
     hovered = FindHovered(screen);
     hovered_ = hovered;

@@ -20,8 +20,12 @@ ref_ptr<VelaKitButton> VelaKitButton::Make(IGBg* picture, int32_t parts_entry, c
 }
 
 bool VelaKitButton::Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells) {
+  return InitLayer(picture, "%parts", parts_entry, cells);
+}
+
+bool VelaKitButton::InitLayer(IGBg* picture, std::string_view layer, int32_t entry, const VelaPartsCells& cells) {
   ref_ptr<VelaPartsButton> parts(new VelaPartsButton());
-  if (!parts->Init(picture, parts_entry, cells)) return false;
+  if (!parts->InitLayer(picture, layer, entry, cells)) return false;
   SetParts(parts.get());
   SetType(kUIButtonPush, false);
   VelaNavigation navigation = VelaSearchingNavigation();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "framework/component/ref_ptr.h"
 #include "presentation/widgets/basic_button.h"
@@ -26,6 +27,9 @@ class VelaKitButton : public VelaBasicButton {
   // What Make does, for buttons of derived classes; false without the
   // picture.
   bool Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells = VelaPartsCells::Standard());
+  // The same, showing entry of another layer than "%parts".
+  bool InitLayer(IGBg* picture, std::string_view layer, int32_t entry,
+                 const VelaPartsCells& cells = VelaPartsCells::Standard());
 
  protected:
   void OnGainFocus() override;

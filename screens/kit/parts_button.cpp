@@ -17,10 +17,10 @@ int32_t VelaPartsCellFor(const VelaPartsCells& cells, bool disable, bool on, boo
 
 namespace {
 
-// The "%parts" rectangle within a frame, or the first frame without one.
-VelaRect PartsRect(const VelaBgInfo& info, int32_t entry) {
+// The layer's rectangle within a frame, or the first frame without one.
+VelaRect PartsRect(const VelaBgInfo& info, std::string_view layer, int32_t entry) {
   VelaRect parts;
-  if (entry >= 0 && Succeeded(info.GetLayerRect("%parts", entry, &parts))) return parts;
+  if (entry >= 0 && Succeeded(info.GetLayerRect(layer, entry, &parts))) return parts;
   VelaRect frame = info.GetFrameRect(0);
   return VelaRect{0, 0, frame.Width(), frame.Height()};
 }
@@ -53,10 +53,14 @@ bool FindZoom(const VelaBgInfo& info, const VelaRect& parts, VelaRect* zoom, Vel
 }  // namespace
 
 bool VelaPartsButton::Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells) {
+  return InitLayer(picture, "%parts", parts_entry, cells);
+}
+
+bool VelaPartsButton::InitLayer(IGBg* picture, std::string_view layer, int32_t entry, const VelaPartsCells& cells) {
   if (!picture) return false;
   cells_ = cells;
   VelaBgInfo info(picture);
-  std::vector<VelaRect> rects = CellRects(info, PartsRect(info, parts_entry));
+  std::vector<VelaRect> rects = CellRects(info, PartsRect(info, layer, entry));
   return Show(picture, rects.data(), static_cast<int32_t>(rects.size()));
 }
 
@@ -65,7 +69,7 @@ bool VelaPartsButton::InitStretched(IGBg* picture, int32_t parts_entry, const Ve
   if (!picture || width <= 0 || height <= 0) return false;
   cells_ = cells;
   VelaBgInfo info(picture);
-  const VelaRect parts = PartsRect(info, parts_entry);
+  const VelaRect parts = PartsRect(info, "%parts", parts_entry);
   VelaRect zoom;
   VelaZoomOption option;
   const bool sliced = FindZoom(info, parts, &zoom, &option);

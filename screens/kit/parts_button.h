@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/picture.h"
@@ -36,6 +37,8 @@ class VelaPartsButton : public VelaSpriteParts {
   // without one: the first frame). False without a picture or the graphics
   // module.
   bool Init(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells);
+  // The same with another layer than "%parts".
+  bool InitLayer(IGBg* picture, std::string_view layer, int32_t entry, const VelaPartsCells& cells);
   // The same, each cell stretched to width x height by the "%zoom" layer that
   // lies inside the "%parts" rectangle (a plain stretch without one).
   bool InitStretched(IGBg* picture, int32_t parts_entry, const VelaPartsCells& cells, int32_t width, int32_t height);

@@ -58,6 +58,16 @@ void VelaSelectWindow::Preselect(int32_t index) {
   cursor_from_y_ = RowRect(std::max(focused_, 0)).top;
 }
 
+int32_t VelaSelectWindow::GetItemId(int32_t index) const {
+  auto it = items_.find(index);
+  return it == items_.end() ? -1 : it->second.id;
+}
+
+std::string VelaSelectWindow::GetItemLabel(int32_t index) const {
+  auto it = items_.find(index);
+  return it == items_.end() ? std::string() : it->second.label;
+}
+
 int32_t VelaSelectWindow::GetChosenId() const {
   auto it = items_.find(chosen_);
   return it == items_.end() ? -1 : it->second.id;

@@ -46,6 +46,10 @@ class VelaSelectWindow : public VelaDialogWindow {
   // A disabled item is shown dimmed and cannot be focused or chosen.
   void SetItemEnabled(int32_t index, bool enabled);
   int32_t GetItemCount() const { return static_cast<int32_t>(items_.size()); }
+  // Item index's id (-1) and label ("") as added.
+  int32_t GetItemId(int32_t index) const;
+  std::string GetItemLabel(int32_t index) const;
+  bool IsItemEnabled(int32_t index) const { return Enabled(index); }
   // The item focused when the window opens (-1: none).
   void Preselect(int32_t index);
   // Lays the window out now (otherwise its first frame does); false when

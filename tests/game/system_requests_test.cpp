@@ -8,9 +8,14 @@
 #include <fstream>
 
 #include "game/game_flow_support.h"
+#include "scenario/engine/cdb_access.h"
+#include "screens/system/toolbar.h"
 
 namespace flow_test {
 namespace {
+
+using vela_cdb::ReadLong;
+using vela_cdb::WriteLong;
 
 // Three pages; the request is raised on the first.
 class RequestTest : public FlowTest {
@@ -103,7 +108,10 @@ TEST_F(RequestTest, QuickSaveAsksOnlyWhenToldAndTellsWhetherItSaved) {
     services_->log.clear();
     services_->performers.clear();
     services_->answers = c.answers;
+    WriteLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath, 0);
     EXPECT_EQ(PlayWith("qsave", c.parameter), kWholeStory);
+    // Quick load is offered once the quick save exists.
+    EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath), c.saved ? 1 : 0) << c.parameter;
     EXPECT_EQ(std::filesystem::exists(kVelaQuickSaveFile), c.saved) << c.parameter;
     EXPECT_EQ(services_->Logged(std::string("ask ") + kVelaAskQuickSave), c.asked) << c.parameter;
     EXPECT_EQ(services_->Logged(std::string("notice ") + kVelaQuickSavedNotice + " 4000"), c.saved) << c.parameter;
@@ -116,6 +124,7 @@ TEST_F(RequestTest, AQuickSaveThatFailsIsNotReportedAsMade) {
   EXPECT_EQ(PlayWith("qsave"), kWholeStory);
   EXPECT_FALSE(services_->Logged(std::string("notice ") + kVelaQuickSavedNotice + " 4000"));
   EXPECT_TRUE(services_->Logged(std::string("notice ") + kVelaQuickSaveFailedNotice + " 4000"));
+  EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath), 0);
   std::filesystem::remove("save");
 }
 
