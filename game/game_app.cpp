@@ -33,6 +33,17 @@ VelaGameApp::~VelaGameApp() {
 
 // ---- start-up -------------------------------------------------------------------
 
+bool VelaGameApp::ConfirmClose() {
+  if (asking_close_) return false;
+  asking_close_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }  // also when the game ends meanwhile
+  } done{asking_close_};
+  const std::optional<bool> answer = services_->AskToQuit();
+  return answer ? *answer : VelaApp::ConfirmClose();
+}
+
 bool VelaGameApp::CanStart() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
   VelaMapStartFolders(VelaGetStreamMng(), places);

@@ -71,6 +71,13 @@ class VelaGameApp : public VelaApp {
   // calls it when attached).
   void RegisterSystemRequests(VelaScenario& engine);
 
+  // ---- closing the window ---------------------------------------------------------
+  // The question is asked in the game's own yes/no window, which shows the
+  // game's text with its fonts on any window system; the message box only
+  // when that window cannot be shown. A close while the question is open
+  // is not asked again.
+  bool ConfirmClose() override;
+
   // The process's exit status: 0, or 1 when the game could not start.
   int ExitCode() const { return exit_code_; }
   // What the start found missing ("" when nothing).
@@ -101,6 +108,7 @@ class VelaGameApp : public VelaApp {
   ref_ptr<IGRequestHandler> system_requests_;
   VelaStartupFonts fonts_;
   int exit_code_ = 0;
+  bool asking_close_ = false;
   std::string start_problem_;
 };
 

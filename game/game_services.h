@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "framework/component/ref_ptr.h"
 #include "scenario/engine/performer.h"
@@ -54,6 +55,9 @@ class VelaGameServices {
 
   // ---- the dialogs ------------------------------------------------------------
   virtual bool AskYesNo(const char* message) = 0;
+  // The question before the game ends (kVelaAskQuit) in the game's own
+  // window: the answer, or nothing when that window cannot be shown.
+  virtual std::optional<bool> AskToQuit() = 0;
   // The notice runs the engine's requests each frame while it is shown.
   virtual void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) = 0;
 

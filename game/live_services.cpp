@@ -14,6 +14,8 @@
 #include "presentation/fades/cross_fade.h"
 #include "scenario/engine/scenario.h"
 #include "screens/kit/dialogs.h"
+#include "screens/kit/yes_no_window.h"
+#include "storage/stream_mng.h"
 #include "screens/system/system_menu.h"
 #include "screens/system/title_screen.h"
 #include "screens/system/toolbar.h"
@@ -49,6 +51,12 @@ void VelaLiveGameServices::RegisterInterfaceSounds() {
 }
 
 bool VelaLiveGameServices::AskYesNo(const char* message) { return ::AskYesNo(message); }
+
+std::optional<bool> VelaLiveGameServices::AskToQuit() {
+  for (const char* picture : {VelaYesNoWindow::kWindowPicture, VelaYesNoWindow::kButtonPicture})
+    if (!VelaOpenStream(picture)) return std::nullopt;
+  return ::AskYesNo(kVelaAskQuit);
+}
 
 void VelaLiveGameServices::ShowNotice(const char* message, int32_t ms, VelaScenario* engine) {
   ::ShowNotice(message, ms, [engine] {

@@ -14,6 +14,7 @@ class VelaLiveGameServices final : public VelaGameServices {
   void RegisterInterfaceSounds() override;
 
   bool AskYesNo(const char* message) override;
+  std::optional<bool> AskToQuit() override;
   void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) override;
 
   void ShowLogo(VelaScenario& engine) override;

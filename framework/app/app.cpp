@@ -438,9 +438,7 @@ long VelaApp::OnWindowMessage(platform::NativeWindow window, uint32_t message, u
       return 0;
     case kMsgClose:
       info.handled = true;
-      if (description_.confirm_close && ShowMessageBox(description_.title.view(), "終了してもよろしいですか？",
-                                                       BoxKind::kOkCancel, true) == BoxAnswer::kCancel)
-        return 0;
+      if (description_.confirm_close && !ConfirmClose()) return 0;
       RequestQuit(0);
       return 0;
     case kMsgActivateApp:
@@ -464,6 +462,11 @@ long VelaApp::OnWindowMessage(platform::NativeWindow window, uint32_t message, u
     default:
       return 0;
   }
+}
+
+bool VelaApp::ConfirmClose() {
+  using namespace platform;
+  return ShowMessageBox(description_.title.view(), kVelaAskQuit, BoxKind::kOkCancel, true) != BoxAnswer::kCancel;
 }
 
 void VelaApp::OnCommand(uintptr_t command) {

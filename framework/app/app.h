@@ -24,6 +24,9 @@ class IGSeMng;
 class IGFontMaker;
 class VelaTimeCounter;
 
+// The question a close of the window asks when the description says so.
+inline constexpr char kVelaAskQuit[] = "終了してもよろしいですか？";
+
 struct VelaAppDescription {
   VelaString title = "VELA2 APP";
   VelaString class_name;
@@ -119,6 +122,10 @@ class VelaApp : public VelaAppBase {
   IGFontMaker* FontMaker() const { return font_maker_.get(); }
 
  protected:
+  // Whether the window may close, asked when the player closes it (or the
+  // game asks it to close) and the description wants a confirmation: the
+  // question in a message box.
+  virtual bool ConfirmClose();
   // Called once the modules are loaded, before the window opens: false ends
   // the start there (the game says first what it lacks), so that no empty
   // window is shown.

@@ -199,6 +199,22 @@ void VelaToolbar::OnFrame() {
   Slide(IsBlocked(conditions));
   FollowWindows(conditions);
   FollowTip();
+  ReleaseFocus();
+}
+
+// The bar's buttons take the focus when the pointer passes over them. The
+// story reads its keys only while nothing has the focus, so a part of the bar
+// keeps it only while the pointer rests on it.
+void VelaToolbar::ReleaseFocus() {
+  IGRootJob* root = GetRoot();
+  IGSprite* focus = root ? root->GetFocus() : nullptr;
+  if (!focus) return;
+  IGJob* job = focus;
+  while (job && job != this) job = job->GetParent();
+  if (!job) return;  // not ours
+  VelaPoint pointer;
+  if (root->GetPointer(&pointer) && focus->HitTest(pointer)) return;
+  root->SetFocus(nullptr);
 }
 
 void VelaToolbar::EnableButtons(const VelaToolbarConditions& conditions) {

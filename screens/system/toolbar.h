@@ -123,6 +123,7 @@ class VelaToolbar : public VelaSprite {
   void ShowButtons(bool shown);
   void FollowWindows(const VelaToolbarConditions& conditions);
   void FollowTip();
+  void ReleaseFocus();
   void Request(const char* name, const char* parameter = "");
   IGCDBNode* Config() const;
 

@@ -77,6 +77,7 @@ class FakeRun final : public IGStoryRun {
 // used up, a question says no).
 class FakeServices final : public VelaGameServices {
  public:
+  bool can_ask_to_quit = true;
   void Step() override {
     ++steps;
     if (on_step) on_step();
@@ -86,6 +87,11 @@ class FakeServices final : public VelaGameServices {
   void Fade(int32_t ms) override { log.push_back("fade " + std::to_string(ms)); }
   void StopMusic(int32_t ms) override { log.push_back("music stop " + std::to_string(ms)); }
   void RegisterInterfaceSounds() override { log.push_back("sounds"); }
+  std::optional<bool> AskToQuit() override {
+    if (!can_ask_to_quit) return std::nullopt;
+    Step();  // the question waits a frame or more
+    return AskYesNo(kVelaAskQuit);
+  }
   bool AskYesNo(const char* message) override {
     log.push_back(std::string("ask ") + message);
     if (answers.empty()) return false;

@@ -11,6 +11,7 @@
 #include "game/game_flow_support.h"
 #include "platform/clock.h"
 #include "storage/stream_mng.h"
+#include "support/captured_output.h"
 
 namespace flow_test {
 namespace {
@@ -289,6 +290,30 @@ TEST_F(SetupTest, TheOpeningWaitEndsAfterItsTimeOrAtAPress) {
   }
   VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, nullptr);
   platform::SetClockSource({});
+}
+
+TEST_F(FlowTest, ClosingTheWindowAsksInTheGamesOwnWindowAndOnlyOnce) {
+  vela_test::CapturedOutput output;
+  const std::string asked = std::string("ask ") + kVelaAskQuit;
+  services_->answers = {false, true};
+  EXPECT_FALSE(app_->ConfirmClose());
+  EXPECT_TRUE(app_->ConfirmClose());
+  EXPECT_EQ(services_->log, (std::vector<std::string>{asked, asked}));
+  // A close while the question is open is refused, not asked again.
+  services_->log.clear();
+  services_->answers = {true};
+  bool nested = true;
+  services_->on_step = [&] { nested = app_->ConfirmClose(); };
+  EXPECT_TRUE(app_->ConfirmClose());
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(services_->log, std::vector<std::string>{asked});
+  services_->on_step = nullptr;
+  EXPECT_TRUE(output.boxes.empty());
+  // When the game's window cannot be shown the message box asks.
+  services_->can_ask_to_quit = false;
+  output.answer = platform::BoxAnswer::kCancel;
+  EXPECT_FALSE(app_->ConfirmClose());
+  EXPECT_EQ(output.Count(kVelaAskQuit), 1);
 }
 
 }  // namespace

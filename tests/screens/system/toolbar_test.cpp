@@ -232,8 +232,13 @@ TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
     EXPECT_EQ(Requests(), std::vector<std::string>{request}) << index;
     EXPECT_FALSE(toolbar_->Button(index)->IsOn()) << index;
   }
-  // The keys work with the bar out of sight; F7 asks first.
+  // The clicked button had the focus, which the story's keys wait for; it
+  // goes with the pointer.
+  EXPECT_NE(root->GetFocus(), nullptr);
   PointAt(400, 100);
+  Step();
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  // The keys work with the bar out of sight; F7 asks first.
   RunFor(1000);
   ASSERT_EQ(toolbar_->GetTag(), VelaToolbar::kHidden);
   const std::pair<uint32_t, const char*> keys[] = {
