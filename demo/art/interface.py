@@ -320,9 +320,9 @@ def icon(kind):
     return draw
 
 
-TOOLBAR_ICONS = ["system", "mute", "vol_down", "vol_up", "save", "load", "qsave", "qload", "history", "stop", "auto",
+TOOLBAR_ICONS = ["system", "voice", "vol_down", "vol_up", "save", "load", "qsave", "qload", "history", "stop", "auto",
                  "skip", "pin"]
-TOOLBAR_TIPS = ["システム", "消音", "音量を下げる", "音量を上げる", "セーブ", "ロード", "クイックセーブ", "クイックロード",
+TOOLBAR_TIPS = ["システム", "音を出す／消す", "音量を下げる", "音量を上げる", "セーブ", "ロード", "クイックセーブ", "クイックロード",
                 "履歴", "オートとスキップを止める", "オート", "次の選択肢まで", "ツールバーを固定"]
 
 
