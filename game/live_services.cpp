@@ -15,10 +15,10 @@
 #include "scenario/engine/scenario.h"
 #include "screens/kit/dialogs.h"
 #include "screens/kit/yes_no_window.h"
-#include "storage/stream_mng.h"
 #include "screens/system/system_menu.h"
 #include "screens/system/title_screen.h"
 #include "screens/system/toolbar.h"
+#include "storage/stream_mng.h"
 
 namespace {
 constexpr int32_t kFadeEasing = 4;

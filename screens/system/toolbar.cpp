@@ -30,8 +30,7 @@ constexpr const char* kHistoryWindowPicture = "pic/parts/toolbar/his_win.pgx";
 constexpr const char* kHistoryInputs[] = {"/system/history/input/prev", "/system/history/input/play",
                                           "/system/history/input/next", "/system/history/input/stop"};
 constexpr int32_t kHistoryButtonCount = 4;
-constexpr int32_t kBarPriority = 0, kButtonPriority = 10, kSliderPriority = 20, kWindowPriority = 30,
-                  kTipPriority = 40;
+constexpr int32_t kBarPriority = 0, kButtonPriority = 10, kSliderPriority = 20, kWindowPriority = 30, kTipPriority = 40;
 // The tip stands this far from the pointer, on the side away from the edge.
 constexpr int32_t kTipGap = 24;
 constexpr int32_t kScreenWidth = 800;
@@ -218,8 +217,7 @@ void VelaToolbar::ReleaseFocus() {
 }
 
 void VelaToolbar::EnableButtons(const VelaToolbarConditions& conditions) {
-  for (int32_t i = 0; i < kToolbarButtonCount; ++i)
-    buttons_[i]->SetEnable(VelaToolbarButtonEnabled(i, conditions));
+  for (int32_t i = 0; i < kToolbarButtonCount; ++i) buttons_[i]->SetEnable(VelaToolbarButtonEnabled(i, conditions));
 }
 
 // F1 to F12 stand for buttons 0 to 11. F7 asks before the quick save, as a
@@ -357,8 +355,7 @@ void VelaToolbar::Slide(bool blocked) {
       return;
     case kSlidingIn:
       ShowButtons(true);
-      SetPos(Ease(kEaseOut, kSlideInMs, t, hidden_.x, shown_.x), Ease(kEaseOut, kSlideInMs, t, hidden_.y, shown_.y),
-             0);
+      SetPos(Ease(kEaseOut, kSlideInMs, t, hidden_.x, shown_.x), Ease(kEaseOut, kSlideInMs, t, hidden_.y, shown_.y), 0);
       if (t < kSlideInMs) return;
       away_.Set(0, 0);
       state_.Set(0, kShown);

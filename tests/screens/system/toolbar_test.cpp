@@ -2,6 +2,8 @@
 // pointer, pinning, the buttons' enabling rule and the requests they ask
 // for, the function keys, the volume and the sound switch, the windows
 // beside the bar and the tips; and the system menu it opens.
+#include "screens/system/toolbar.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/jobs/job_support.h"
@@ -9,7 +11,6 @@
 #include "scenario/engine/scenario.h"
 #include "screens/screen_support.h"
 #include "screens/system/system_menu.h"
-#include "screens/system/toolbar.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ class RecordingHandler final : public VelaTracked<IGRequestHandler> {
   std::vector<std::string> taken;
 };
 
-constexpr const char* kRequestNames[] = {"system", "save",          "load",         "qsave",    "qload",
-                                         "history", "autoplay",     "autoplay_end", "return",   "config",
+constexpr const char* kRequestNames[] = {"system",  "save",         "load",         "qsave",           "qload",
+                                         "history", "autoplay",     "autoplay_end", "return",          "config",
                                          "volume",  "skip_to_menu", "win_hide",     "skip_to_menu_end"};
 
 class ToolbarTest : public screentest::ScreenTest {
@@ -53,7 +54,8 @@ class ToolbarTest : public screentest::ScreenTest {
     std::vector<screentest::Layer> tips;
     for (int32_t i = 0; i < kToolbarButtonCount; ++i) tips.push_back({"%parts", {0, i * 24, 150, i * 24 + 24}});
     WritePicture("parts/toolbar/tips.pgx", 150, 24 * kToolbarButtonCount, 1, tips);
-    WritePicture("parts/toolbar/auto_win.pgx", 190, 64, 1, {{"%btn", {136, 16, 172, 48}}, {"%mark", {100, 26, 112, 38}}});
+    WritePicture("parts/toolbar/auto_win.pgx", 190, 64, 1,
+                 {{"%btn", {136, 16, 172, 48}}, {"%mark", {100, 26, 112, 38}}});
     std::vector<screentest::Layer> history;
     for (int32_t k = 0; k < 4; ++k) history.push_back({"%btn", {14 + k * 46, 32, 50 + k * 46, 64}});
     WritePicture("parts/toolbar/his_win.pgx", 210, 74, 1, history);
@@ -186,8 +188,9 @@ TEST_F(ToolbarTest, TheBarMakesWayWhileARequestRuns) {
 
 TEST_F(ToolbarTest, TheButtonsAreEnabledByTheStoryState) {
   using C = VelaToolbarConditions;
-  const C plain{}, history{true}, replay{false, true}, autoplay{false, false, true}, skipping{false, false, false, true},
-      saved{false, false, false, false, true}, replay_saved{false, true, false, false, true};
+  const C plain{}, history{true}, replay{false, true}, autoplay{false, false, true},
+      skipping{false, false, false, true}, saved{false, false, false, false, true},
+      replay_saved{false, true, false, false, true};
   struct Case {
     const char* what;
     C conditions;
@@ -222,9 +225,9 @@ TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
   WriteLong(engine_->GetGlobalCDB(), kVelaQuickSavedPath, 1);
   Step();
   const std::pair<int32_t, const char*> clicks[] = {
-      {kToolbarSystem, "system"},        {kToolbarSave, "save"},          {kToolbarLoad, "load"},
-      {kToolbarQuickSave, "qsave"},      {kToolbarQuickLoad, "qload"},    {kToolbarHistory, "history"},
-      {kToolbarAutoplay, "autoplay"},    {kToolbarSkip, "skip_to_menu"},
+      {kToolbarSystem, "system"},     {kToolbarSave, "save"},         {kToolbarLoad, "load"},
+      {kToolbarQuickSave, "qsave"},   {kToolbarQuickLoad, "qload"},   {kToolbarHistory, "history"},
+      {kToolbarAutoplay, "autoplay"}, {kToolbarSkip, "skip_to_menu"},
   };
   for (const auto& [index, request] : clicks) {
     Click(OnButton(index).x, OnButton(index).y);
@@ -269,7 +272,9 @@ TEST_F(ToolbarTest, TheVolumeStaysInItsRangeAndTheSliderBringsTheSoundBack) {
     int32_t master;
     int32_t button;
     int32_t after;
-  } cases[] = {{-10, kToolbarVolumeDown, -10}, {-4, kToolbarVolumeDown, -5}, {-4, kToolbarVolumeUp, -3},
+  } cases[] = {{-10, kToolbarVolumeDown, -10},
+               {-4, kToolbarVolumeDown, -5},
+               {-4, kToolbarVolumeUp, -3},
                {0, kToolbarVolumeUp, 0}};
   for (const Case& c : cases) {
     WriteLong(Config(), "volume/master", c.master);
@@ -422,9 +427,9 @@ TEST_F(SystemMenuTest, EachItemAsksForItsRequestAfterTheMenuCloses) {
   int32_t closes = 0;
   settings.close_window = [&closes] { ++closes; };
   const std::pair<int32_t, const char*> cases[] = {
-      {kSystemMenuReturn, "return"},  {kSystemMenuConfig, "config"},         {kSystemMenuVolume, "volume"},
+      {kSystemMenuReturn, "return"},       {kSystemMenuConfig, "config"},     {kSystemMenuVolume, "volume"},
       {kSystemMenuHideWindow, "win_hide"}, {kSystemMenuSkip, "skip_to_menu"}, {kSystemMenuSave, "save"},
-      {kSystemMenuLoad, "load"},      {kSystemMenuClose, nullptr},           {-1, nullptr},
+      {kSystemMenuLoad, "load"},           {kSystemMenuClose, nullptr},       {-1, nullptr},
   };
   for (const auto& [id, request] : cases) {
     EXPECT_EQ(RunAndPick(id, settings), id < 0 ? kSystemMenuClose : id) << id;
