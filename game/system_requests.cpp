@@ -2,7 +2,6 @@
 
 #include "scenario/engine/cdb_access.h"
 #include "scenario/engine/scenario.h"
-#include "screens/system/toolbar.h"
 #include "storage/stream_mng.h"
 
 namespace {

@@ -14,7 +14,6 @@ class VelaScenario;
 
 inline constexpr const char* kVelaSystemRequestNames[] = {"system", "save",   "load",  "config",
                                                           "volume", "return", "qsave", "qload"};
-inline constexpr char kVelaQuickSaveFile[] = "save/quick.sav";
 
 // The texts the commands show.
 inline constexpr char kVelaLoadFailedNotice[] = "ロードに失敗しました。\nファイルが壊れている可能性があります";

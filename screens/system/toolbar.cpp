@@ -147,7 +147,7 @@ bool VelaToolbar::BuildButtons(IGBg* layout, IGBg* faces) {
     VelaKitButton* button = buttons_[i].get();
     const VelaRect place = info.GetLayerRectOrFrame("%f_btn", i);
     button->SetPos(place.left - layout_.left, place.top - layout_.top, 0);
-    // Anchored at the edge it stands on, so that it grows away from it.
+    // Transformed about its middle on the edge it stands on.
     button->SetAnchorMode(at_top_ ? 0x12 : 0x42);
     button->SetHelpText(("toolbar:" + std::to_string(i)).c_str());
     AddChild(button, kButtonPriority);
@@ -158,7 +158,7 @@ bool VelaToolbar::BuildButtons(IGBg* layout, IGBg* faces) {
   sound_on_ = ReadLong(Config(), "volume/mute") == 0;
   buttons_[kToolbarMute]->SetOn(sound_on_);
   // Before its first frame the quick-load button follows the file alone.
-  buttons_[kToolbarQuickLoad]->SetEnable(VelaOpenStream("save/quick.sav") != nullptr);
+  buttons_[kToolbarQuickLoad]->SetEnable(VelaOpenStream(kVelaQuickSaveFile) != nullptr);
   return true;
 }
 

@@ -29,8 +29,6 @@ class VelaScenario;
 
 // Where the toolbar sits among the root job's children.
 inline constexpr int32_t kVelaToolbarPriority = 40000;
-// The global flag that a quick save exists, which enables quick load.
-inline constexpr char kVelaQuickSavedPath[] = "/hanamuroi/system/qsaved";
 
 enum VelaToolbarButton : int32_t {
   kToolbarSystem = 0,

@@ -9,7 +9,6 @@
 
 #include "game/game_flow_support.h"
 #include "scenario/engine/cdb_access.h"
-#include "screens/system/toolbar.h"
 
 namespace flow_test {
 namespace {
