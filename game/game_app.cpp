@@ -33,17 +33,6 @@ VelaGameApp::~VelaGameApp() {
 
 // ---- start-up -------------------------------------------------------------------
 
-bool VelaGameApp::ConfirmClose() {
-  if (asking_close_) return false;
-  asking_close_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }  // also when the game ends meanwhile
-  } done{asking_close_};
-  const std::optional<bool> answer = services_->AskToQuit();
-  return answer ? *answer : VelaApp::ConfirmClose();
-}
-
 bool VelaGameApp::CanStart() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
   VelaMapStartFolders(VelaGetStreamMng(), places);
@@ -285,4 +274,17 @@ void VelaGameApp::WriteDefaultNames(IGCDBNode* node, const char* first_key, cons
 void VelaGameApp::RegisterSystemRequests(VelaScenario& engine) {
   if (!system_requests_) system_requests_ = ref_ptr<IGRequestHandler>(new VelaSystemRequests(*services_));
   static_cast<VelaSystemRequests*>(system_requests_.get())->RegisterWith(engine);
+}
+
+// ---- closing the window ---------------------------------------------------------
+
+bool VelaGameApp::ConfirmClose() {
+  if (asking_close_) return false;
+  asking_close_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }  // also when the game ends meanwhile
+  } done{asking_close_};
+  const std::optional<bool> answer = services_->AskToQuit();
+  return answer ? *answer : VelaApp::ConfirmClose();
 }
