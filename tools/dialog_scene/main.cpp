@@ -17,8 +17,6 @@
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/module_api/sound.h"
-#include "game/program_classes.h"
-#include "platform/file_system.h"
 #include "platform/input_injection.h"
 #include "platform/keys.h"
 #include "presentation/bg_mng.h"
@@ -31,6 +29,7 @@
 #include "storage/stream_mng.h"
 #include "storage/stream_setup.h"
 #include "tools/tool_support/pad_script.h"
+#include "tools/tool_support/tool_window.h"
 
 namespace {
 
@@ -242,19 +241,6 @@ int Parse(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
   Settings settings;
   if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
-  // The game's resources are found from its folder, as the game finds them.
-  std::string error;
-  if (!platform::ChangeFolder(settings.game, &error)) {
-    std::fprintf(stderr, "vela-dialogs: cannot enter '%s': %s\n", settings.game.c_str(), error.c_str());
-    return 1;
-  }
-  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
-  VelaAppDescription description;
-  description.title = "vela-dialogs";
-  description.class_name = "VELA_DIALOGS";
-  ref_ptr<DialogApp> app(new DialogApp(settings));
-  app->SetDescription(&description, nullptr);
-  app->Run();
-  app = nullptr;
-  return 0;
+  return vela_tools::RunToolWindow({.title = "vela-dialogs", .class_name = "VELA_DIALOGS", .folder = settings.game},
+                                   [&] { return ref_ptr<VelaApp>(new DialogApp(settings)); });
 }

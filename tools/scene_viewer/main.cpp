@@ -30,8 +30,6 @@
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/display.h"
 #include "framework/module_api/picture_sprite.h"
-#include "game/program_classes.h"
-#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "presentation/bg_mng.h"
 #include "presentation/fades/cross_fade.h"
@@ -42,6 +40,7 @@
 #include "storage/file_stream.h"
 #include "tools/scene_viewer/character_scene.h"
 #include "tools/scene_viewer/scene_pictures.h"
+#include "tools/tool_support/tool_window.h"
 
 namespace {
 
@@ -343,19 +342,6 @@ int Parse(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
   Settings settings;
   if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
-  // The game's resources are found from its folder, as the game finds them.
-  std::string error;
-  if (!settings.characters.empty() && !platform::ChangeFolder(settings.characters, &error)) {
-    std::fprintf(stderr, "vela-scene: cannot enter '%s': %s\n", settings.characters.c_str(), error.c_str());
-    return 1;
-  }
-  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
-  VelaAppDescription description;
-  description.title = "vela-scene";
-  description.class_name = "VELA_SCENE";
-  ref_ptr<SceneApp> app(new SceneApp(settings));
-  app->SetDescription(&description, nullptr);
-  app->Run();
-  app = nullptr;
-  return 0;
+  return vela_tools::RunToolWindow({.title = "vela-scene", .class_name = "VELA_SCENE", .folder = settings.characters},
+                                   [&] { return ref_ptr<VelaApp>(new SceneApp(settings)); });
 }

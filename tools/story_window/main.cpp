@@ -14,8 +14,6 @@
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "game/game_performer.h"
-#include "game/program_classes.h"
-#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "presentation/text/startup_fonts.h"
 #include "scenario/engine/cdb_access.h"
@@ -23,6 +21,7 @@
 #include "scenario/engine/scenario.h"
 #include "storage/stream_mng.h"
 #include "storage/stream_setup.h"
+#include "tools/tool_support/tool_window.h"
 
 namespace {
 
@@ -157,19 +156,7 @@ int Parse(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
   Settings settings;
   if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
-  std::string error;
-  if (!platform::ChangeFolder(settings.folder, &error)) {
-    std::fprintf(stderr, "vela-story-window: cannot enter '%s': %s\n", settings.folder.c_str(), error.c_str());
-    return 1;
-  }
-  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
-  VelaAppDescription description;
-  description.title = "vela-story-window";
-  description.class_name = "VELA_STORY_WINDOW";
-  ref_ptr<StoryWindowApp> app(new StoryWindowApp(settings));
-  app->SetDescription(&description, nullptr);
-  app->LoadConfig("config.cfg");
-  app->Run();
-  app = nullptr;
-  return 0;
+  return vela_tools::RunToolWindow(
+      {.title = "vela-story-window", .class_name = "VELA_STORY_WINDOW", .folder = settings.folder, .load_config = true},
+      [&] { return ref_ptr<VelaApp>(new StoryWindowApp(settings)); });
 }

@@ -16,12 +16,12 @@
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/picture_sprite.h"
-#include "game/program_classes.h"
 #include "platform/input_injection.h"
 #include "presentation/sprite_base.h"
 #include "presentation/widgets/basic_button.h"
 #include "presentation/widgets/basic_slider.h"
 #include "tools/tool_support/pad_script.h"
+#include "tools/tool_support/tool_window.h"
 #include "tools/widget_scene/cell_parts.h"
 #include "tools/widget_scene/widget_pictures.h"
 
@@ -294,13 +294,6 @@ int Parse(int argc, char** argv, Settings* settings) {
 int main(int argc, char** argv) {
   Settings settings;
   if (int code = Parse(argc, argv, &settings)) return code < 0 ? 0 : code;
-  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
-  VelaAppDescription description;
-  description.title = "vela-widgets";
-  description.class_name = "VELA_WIDGETS";
-  ref_ptr<WidgetApp> app(new WidgetApp(settings));
-  app->SetDescription(&description, nullptr);
-  app->Run();
-  app = nullptr;
-  return 0;
+  return vela_tools::RunToolWindow({.title = "vela-widgets", .class_name = "VELA_WIDGETS"},
+                                   [&] { return ref_ptr<VelaApp>(new WidgetApp(settings)); });
 }
