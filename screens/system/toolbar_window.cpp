@@ -21,9 +21,9 @@ bool VelaToolbarWindow::Init(IGBg* picture, IGBg* faces, const char* button_laye
   AddChild(picture_.get(), 0);
   const VelaBgInfo info(picture);
   const VelaRect frame = info.GetFrameRect(0);
-  SetSize(frame.right - frame.left, frame.bottom - frame.top);
+  const int32_t width = frame.Width(), height = frame.Height();
+  SetSize(width, height);
   place_ = place;
-  const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
   for (int32_t i = 0; i < count; ++i) {
     ref_ptr<VelaKitButton> button(new VelaKitButton());
     if (!button->InitLayer(faces, button_layer, i)) return false;
@@ -49,13 +49,12 @@ void VelaToolbarWindow::ShowIndicator(std::function<int32_t()> period_ms) {
   if (!mark_) return;
   mark_->SetColor(255, 215, 102, 255);
   mark_->SetSize(kMarkSize, kMarkSize);
+  // Centred in the "%mark" place, or left of the window's middle.
   VelaRect at;
-  if (Failed(VelaBgInfo(picture_ ? picture_->GetBg() : nullptr).GetLayerRect("%mark", 0, &at))) {
-    const VelaSize size = GetSize();
-    at = VelaRect{size.width / 2 - kMarkSize, size.height / 2 - kMarkSize / 2, 0, 0};
-    at.right = at.left + kMarkSize;
-    at.bottom = at.top + kMarkSize;
-  }
+  const VelaSize size = GetSize();
+  if (Failed(VelaBgInfo(picture_ ? picture_->GetBg() : nullptr).GetLayerRect("%mark", 0, &at)))
+    at = VelaRect{size.width / 2 - kMarkSize, (size.height - kMarkSize) / 2, size.width / 2,
+                  (size.height + kMarkSize) / 2};
   mark_->SetPos((at.left + at.right - kMarkSize) / 2, (at.top + at.bottom - kMarkSize) / 2, 0);
   AddChild(mark_.get(), 5);
   turn_clock_.Set(0, 0);
