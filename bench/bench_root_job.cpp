@@ -8,11 +8,11 @@
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/job_base.h"
-#include "framework/jobs/multi_rects.h"
 #include "framework/jobs/root_job.h"
 #include "framework/jobs/sprite.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
+#include "framework/root/multi_rects.h"
 
 namespace {
 

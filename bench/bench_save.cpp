@@ -19,8 +19,8 @@
 #include "game/program_classes.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 #include "storage/file_stream.h"
 #include "storage/mem_stream.h"
 

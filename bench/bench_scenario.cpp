@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/csv_read.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/csv_read.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 #include "storage/mem_stream.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "game/start_check.h"
 #include "game/system_requests.h"
 #include "platform/process.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/config.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/config.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 #include "storage/stream_setup.h"
 
 namespace {

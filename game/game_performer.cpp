@@ -4,9 +4,9 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
-#include "screens/kit/dialogs.h"
+#include "scenario/scenario.h"
+#include "screen_kit/dialogs.h"
+#include "storage/cdb_access.h"
 
 using namespace vela_cdb;
 

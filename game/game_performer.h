@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "scenario/performer/performer.h"
-#include "screens/kit/choice_menu.h"
-#include "screens/kit/text_window.h"
+#include "performer/performer.h"
+#include "screen_kit/choice_menu.h"
+#include "screen_kit/text_window.h"
 
 class VelaGamePerformer final : public VelaPerformer {
  public:

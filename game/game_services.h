@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "framework/component/ref_ptr.h"
-#include "scenario/engine/performer.h"
+#include "scenario/performer_interface.h"
 #include "storage/stream.h"
 
 class VelaScenario;

@@ -12,12 +12,12 @@
 #include "game/game_performer.h"
 #include "game/staff_roll.h"
 #include "presentation/fades/cross_fade.h"
-#include "scenario/engine/scenario.h"
-#include "screens/kit/dialogs.h"
-#include "screens/kit/yes_no_window.h"
-#include "screens/system/system_menu.h"
-#include "screens/system/title_screen.h"
-#include "screens/system/toolbar.h"
+#include "scenario/scenario.h"
+#include "screen_kit/dialogs.h"
+#include "screen_kit/yes_no_window.h"
+#include "screens/system_menu.h"
+#include "screens/title_screen.h"
+#include "screens/toolbar.h"
 #include "storage/stream_mng.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/program_classes.h"
 
 #include "presentation/classes.h"
-#include "scenario/engine/classes.h"
+#include "scenario/classes.h"
 #include "storage/classes.h"
 
 void VelaRegisterProgramClasses(IGInterfaceMng& manager) {

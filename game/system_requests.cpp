@@ -1,7 +1,7 @@
 #include "game/system_requests.h"
 
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 #include "storage/stream_mng.h"
 
 namespace {

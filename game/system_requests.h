@@ -8,7 +8,7 @@
 
 #include "framework/component/ref_ptr.h"
 #include "game/game_services.h"
-#include "scenario/engine/performer.h"
+#include "scenario/performer_interface.h"
 
 class VelaScenario;
 

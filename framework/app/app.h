@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "framework/app/frame_pacer.h"
-#include "framework/app/window.h"
 #include "framework/component/callback.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/component/unknown.h"
 #include "framework/component/vela_data.h"
 #include "framework/component/vela_types.h"
+#include "framework/window/window.h"
 
 class IGCounter;
 class IGDisplay;

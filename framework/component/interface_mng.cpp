@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/classes.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_debug.h"
 #include "framework/component/if_singleton.h"
@@ -139,7 +138,7 @@ IGIfDebug* VelaInterfaceMngClass::GetDebug() { return debug_.get(); }
 
 // ---- start-up and shutdown -------------------------------------------------
 
-VelaResult VelaInterfaceMngClass::Startup(VelaClassRegistration registration) {
+VelaResult VelaInterfaceMngClass::Startup(VelaClassRegistration framework, VelaClassRegistration registration) {
   if (g_manager) return E_FAIL;
   auto* manager = new VelaInterfaceMngClass();
   manager->AddRef();
@@ -147,7 +146,7 @@ VelaResult VelaInterfaceMngClass::Startup(VelaClassRegistration registration) {
 
   manager->RegisterFactory(vela_id::kIfDebug, new VelaFactory<VelaIfDebug>());
   manager->RegisterFactory(vela_id::kInstanceMng, new VelaFactory<VelaInstanceMng>());
-  VelaRegisterFrameworkClasses(*manager);
+  if (framework) framework(*manager);
   if (registration) registration(*manager);
 
   manager->SetSingleton(vela_id::kInstanceMng, new VelaInstanceMng());
@@ -177,9 +176,8 @@ VelaInterfaceMngClass::~VelaInterfaceMngClass() {
   instances = nullptr;
 }
 
-VelaInterfaceMngScope::VelaInterfaceMngScope(VelaClassRegistration registration) {
-  started_ = Succeeded(VelaInterfaceMngClass::Startup(registration));
-}
+// The scope's constructor is defined with the framework's classes
+// (framework/classes.cpp), which it registers first.
 
 VelaInterfaceMngScope::~VelaInterfaceMngScope() {
   if (!started_ || !g_manager) return;

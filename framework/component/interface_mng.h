@@ -83,7 +83,9 @@ class VelaInterfaceMngClass final : public VelaPlainCounted<IGInterfaceMng> {
 
   // Start-up of the one manager of the process; E_FAIL if one exists.
   // Registers the framework's classes, then calls registration if given.
-  static VelaResult Startup(VelaClassRegistration registration = nullptr);
+  // Starts the one manager with the framework's classes, then the
+  // registration's (each may be null).
+  static VelaResult Startup(VelaClassRegistration framework, VelaClassRegistration registration);
 
  private:
   friend class VelaPlainCounted<IGInterfaceMng>;

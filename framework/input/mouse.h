@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/app/window.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/input/input_device.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/job_base.h"
+#include "framework/window/window.h"
 
 class VelaMouse;
 

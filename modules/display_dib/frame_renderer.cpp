@@ -5,7 +5,7 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "framework/jobs/multi_rects.h"
+#include "framework/root/multi_rects.h"
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000u;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "framework/component/ref_ptr.h"
+#include "framework/jobs/interactive_sprite.h"
 #include "framework/jobs/root_job.h"
-#include "framework/jobs/ui_sprite.h"
 #include "presentation/sprite_base.h"
 
 // The job kind of interactive sprites: a sprite state and input.

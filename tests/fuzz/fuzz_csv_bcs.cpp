@@ -1,14 +1,14 @@
 // Fuzz target: the table reader on arbitrary bytes, as CSV text or as a
 // compiled table; a parsed table must survive a compile/read round trip.
-// fuzz-sources: scenario/engine/csv_read.cpp scenario/engine/command_parser.cpp
-// fuzz-sources: scenario/engine/effect_parser.cpp scenario/engine/sealed_area.cpp
+// fuzz-sources: scenario/csv_read.cpp scenario/command_parser.cpp
+// fuzz-sources: scenario/effect_parser.cpp scenario/sealed_area.cpp
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "scenario/engine/command_parser.h"
-#include "scenario/engine/csv_read.h"
-#include "scenario/engine/effect_parser.h"
+#include "scenario/command_parser.h"
+#include "scenario/csv_read.h"
+#include "scenario/effect_parser.h"
 #include "storage/mem_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -16,9 +16,9 @@
 #include "game/game_content.h"
 #include "game/game_services.h"
 #include "platform/file_system.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/save_support.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/save_support.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 
 namespace flow_test {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenario/engine/story_support.h"
+#include "scenario/story_support.h"
 
 namespace {
 

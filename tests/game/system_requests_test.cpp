@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "game/game_flow_support.h"
-#include "scenario/engine/cdb_access.h"
+#include "storage/cdb_access.h"
 
 namespace flow_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/component/buffer.h"
-#include "framework/jobs/vela_root_job.h"
+#include "framework/root/vela_root_job.h"
 
 namespace {
 

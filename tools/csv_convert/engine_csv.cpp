@@ -5,7 +5,7 @@
 
 #include "base/ascii.h"
 #include "platform/text_codec.h"
-#include "scenario/engine/csv_read.h"
+#include "scenario/csv_read.h"
 
 namespace {
 

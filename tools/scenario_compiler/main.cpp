@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/engine/csv_read.h"
+#include "scenario/csv_read.h"
 #include "storage/mem_stream.h"
 
 namespace {

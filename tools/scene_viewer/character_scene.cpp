@@ -5,11 +5,11 @@
 #include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
+#include "performer/planes_apply.h"
 #include "platform/text_codec.h"
 #include "presentation/stx_sprite.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/table_loader.h"
-#include "scenario/performer/planes_apply.h"
+#include "scenario/table_loader.h"
+#include "storage/cdb_access.h"
 #include "storage/stream_mng.h"
 #include "storage/stream_setup.h"
 
@@ -67,7 +67,7 @@ bool CharacterScene::Start(IGJob* root) {
   planes_ = std::make_unique<VelaPlanes>();
   planes_->CreatePlanes();
   root->AddChild(planes_->Container(), 0);
-  loaders_ = std::make_unique<VelaPlaneLoaders>(table_.get(), global_.get());
+  loaders_ = std::make_unique<VelaTablePlaneLoader>(table_.get(), global_.get());
   for (const char* slot : {"st0", "st1"}) {
     int32_t x = slot[2] == '0' ? -kTwoStandsOffset : kTwoStandsOffset;
     planes_->FindPlane(slot)->SetPos(x, 0, 0);

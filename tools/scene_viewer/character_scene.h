@@ -13,8 +13,8 @@
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/job.h"
-#include "scenario/performer/plane_loaders.h"
-#include "scenario/performer/planes.h"
+#include "performer/plane_loaders.h"
+#include "performer/planes.h"
 #include "storage/cdb.h"
 
 class CharacterScene {
@@ -55,6 +55,6 @@ class CharacterScene {
   ref_ptr<IGCDBNode> table_;
   ref_ptr<IGCDBNode> global_;
   std::unique_ptr<VelaPlanes> planes_;
-  std::unique_ptr<VelaPlaneLoaders> loaders_;
+  std::unique_ptr<VelaTablePlaneLoader> loaders_;
   VelaTimeCounter clock_;
 };

@@ -36,7 +36,7 @@
 #include "presentation/fades/scene_fade_choice.h"
 #include "presentation/sprite_base.h"
 #include "presentation/sprite_matrix.h"
-#include "scenario/engine/cdb_access.h"
+#include "storage/cdb_access.h"
 #include "storage/file_stream.h"
 #include "tools/scene_viewer/character_scene.h"
 #include "tools/scene_viewer/scene_pictures.h"

@@ -17,8 +17,8 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/text_codec.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 #include "storage/stream_setup.h"
 #include "tools/story_runner/text_performer.h"
 

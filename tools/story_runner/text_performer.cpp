@@ -6,8 +6,8 @@
 #include "base/ascii.h"
 #include "base/string_format.h"
 #include "platform/text_codec.h"
-#include "scenario/engine/cdb_access.h"
-#include "scenario/engine/scenario.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
 
 using namespace vela_cdb;
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 
-#include "scenario/performer/performer.h"
+#include "performer/performer.h"
 
 // How the runner's player lets pages go.
 enum class VelaRunnerMode {

@@ -154,7 +154,7 @@ TEST(VelaStringTest, GrowsToThePowerOfTwoAboveLengthPlusOne) {
 }
 
 TEST_F(ComponentModel, StartupTwiceFailsAndChangesNothing) {
-  EXPECT_EQ(VelaInterfaceMngClass::Startup(), E_FAIL);
+  EXPECT_EQ(VelaInterfaceMngClass::Startup(nullptr, nullptr), E_FAIL);
   EXPECT_EQ(GetInterfaceMng(), manager);
   EXPECT_NE(manager->GetDebug(), nullptr);
 }

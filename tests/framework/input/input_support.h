@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/app/window.h"
 #include "framework/component/guids.h"
 #include "framework/component/if_singleton.h"
 #include "framework/input/input_device.h"
 #include "framework/input/mouse.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/job_support.h"
+#include "framework/window/window.h"
 #include "platform/clock.h"
 #include "platform/input_injection.h"
 #include "platform/input_state.h"

@@ -12,10 +12,10 @@
 
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/job_base.h"
-#include "framework/jobs/multi_rects.h"
 #include "framework/jobs/sprite.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
+#include "framework/root/multi_rects.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "support/captured_output.h"

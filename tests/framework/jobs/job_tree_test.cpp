@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/jobs/job_support.h"
-#include "framework/jobs/vela_root_job.h"
+#include "framework/root/vela_root_job.h"
 
 namespace jobtest {
 namespace {

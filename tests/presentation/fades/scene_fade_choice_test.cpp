@@ -10,7 +10,7 @@
 #include "presentation/fades/panel_fade.h"
 #include "presentation/fades/rotate_fade.h"
 #include "presentation/fades/shading_off_fade.h"
-#include "scenario/engine/cdb_access.h"
+#include "storage/cdb_access.h"
 #include "storage/stream_mng.h"
 #include "support/temp_folder.h"
 

@@ -12,7 +12,7 @@
 
 #include "base/text_scanner.h"
 #include "framework/jobs/counter.h"
-#include "framework/jobs/vela_root_job.h"
+#include "framework/root/vela_root_job.h"
 #include "platform/clock.h"
 #include "presentation/fonts/font_support.h"
 #include "presentation/text/style_string.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/engine/csv_read.h"
+#include "scenario/csv_read.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "tools/csv_convert/engine_csv.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/stx_sprite.h"
-#include "scenario/engine/cdb_access.h"
+#include "storage/cdb_access.h"
 #include "storage/file_stream.h"
 #include "support/run_command.h"
 #include "support/stx_files.h"

@@ -1,0 +1,407 @@
+// A page from the interpreter to the screen: its mode, its pictures (with
+// the scene fade, the stand slides and the zoom), its music and voices, its
+// text, and the frames it waits until it may go.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/app.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/input/input_device.h"
+#include "framework/module_api/picture_sprite.h"
+#include "performer/message_text.h"
+#include "performer/performer.h"
+#include "performer/planes_apply.h"
+#include "presentation/fades/cross_fade.h"
+#include "presentation/fades/scene_fade_choice.h"
+#include "scenario/config.h"
+#include "scenario/scenario.h"
+#include "storage/cdb_access.h"
+
+using namespace vela_cdb;
+
+namespace {
+
+// Hands the prepared message text to the window, run by run.
+class WindowRuns final : public IGTextRunSink {
+ public:
+  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
+  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
+
+ private:
+  IGStoryTextWindow* window_;
+};
+
+// The scene fade's time when the page names none, by what changed.
+int32_t DefaultFadeTime(int32_t change) {
+  if (change & (kSceneChangeCG | kSceneChangeBg)) return 1200;
+  if (change & kSceneChangeStands) return 600;
+  return 1000;
+}
+
+// Stand slots 0 and 1 in use on a page (only slot 0 in the zoom mode).
+int32_t StandCount(IGCDBNode* page) {
+  if (!page) return 0;
+  const int32_t slots = ReadLong(page, "plane/zoom/mode") != 0 ? 1 : 2;
+  int32_t count = 0;
+  for (int32_t slot = 0; slot < slots; ++slot)
+    if (!ReadString(page, "plane/stand/" + std::to_string(slot) + "/name").empty()) ++count;
+  return count;
+}
+
+}  // namespace
+
+void VelaPerformer::DeriveMode(IGCDBNode* page) { mode_ = VelaDerivePageMode(page, Config(), System()); }
+
+bool VelaPerformer::IsFading() const { return devices_.transition && devices_.transition->IsFading(); }
+
+bool VelaPerformer::IsIdle() { return !effects_.IsBusy() && !IsFading(); }
+
+int VelaPerformer::PerformPage() {
+  if (!engine_) return 1;
+  DeriveMode(engine_->GetPage());
+  effects_.ApplyPageEffects(engine_->GetPage());
+  // A "macro" command may have put other pages in place.
+  IGCDBNode* page = engine_->GetPage();
+  IGCDBNode* previous = engine_->GetPreviousPage();
+  DeriveMode(page);
+  const std::string text = ReadString(page, "text/text");
+  if (!text.empty()) engine_->AddHistoryPage(page, mode_.ends_message);
+  const bool hide = ReadLong(page, "page_setting/window/hide") != 0;
+  // Scene fades hold the page only when the page says so ("s_fade").
+  if (!HasLong(page, "page_setting/scene_fade/nonwait")) WriteLong(page, "page_setting/scene_fade/nonwait", 1);
+  ShowPictures(page, previous, hide);
+  VelaPlayPageMusic(devices_.music.get(), *ramp_, engine_->GetTableCDB(), page, previous);
+  StartVoices(page);
+  page_counter_.Set(0, 0);
+  int32_t wait = mode_.wait_ms;
+  if (!text.empty()) ShowText(page, &wait);
+  report_ = VelaPageReport{mode_, wait, 0, 1};
+  report_.result = WaitForPage(text, wait);
+  EndPage();
+  return report_.result;
+}
+
+void VelaPerformer::ShowPictures(IGCDBNode* page, IGCDBNode* previous, bool hide) {
+  if (mode_.skippable && engine_->SkipLevel() > 1) {
+    SlideStands(page, previous, 0, false);
+    ApplyPlanes(page, previous, 0);
+    SetWindowVisible(hide, 0);
+    SlideStands(page, previous, 0, true);
+    return;
+  }
+  if (ReadLong(page, "page_setting/scene_fade/dynamic") != 0) {
+    ApplyPlanes(page, previous, kDynamicFadeMs);
+    SetWindowVisible(hide, kDynamicFadeMs);
+    return;
+  }
+  ShowSceneChange(page, previous, hide);
+}
+
+void VelaPerformer::ShowSceneChange(IGCDBNode* page, IGCDBNode* previous, bool hide) {
+  const bool window_visible = window_ && window_->Sprite()->IsVisible();
+  const bool history_open = ReadLong(engine_->GetLocalCDB(), "/system/history/active") == 1;
+  const int32_t change = VelaFindSceneChange(page, previous, window_visible, history_open);
+  if (change == 0) {
+    Step();
+    return;
+  }
+  SlideStands(page, previous, kStandSlideMs, false);
+  if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) {
+    SetWindowVisible(hide, kWindowFadeMs);
+    LiftWindow(kLiftedWindowPriority);
+    Step();
+    if (devices_.transition) devices_.transition->KeepScreen();
+    Step();
+    ApplyPlanes(page, previous, 0);
+    Step();
+  } else {
+    if (devices_.transition) devices_.transition->KeepScreen();
+    Step();
+    ApplyPlanes(page, previous, 0);
+    SetWindowVisible(hide, 0);
+    Step();
+  }
+  SceneFade(page, change);
+  SlideStands(page, previous, kStandSlideMs, true);
+  Zoom(page, previous);
+  Step();
+}
+
+int32_t VelaPerformer::ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t ms) {
+  if (!planes_ || !loader_) return 0;
+  return VelaApplyPlanes(*planes_, *loader_, page, previous, ms);
+}
+
+void VelaPerformer::ShowPage(IGCDBNode* page) { ApplyPlanes(page, nullptr, 0); }
+
+void VelaPerformer::StartVoices(IGCDBNode* page) {
+  const std::string voice = ReadString(page, "text/voice");
+  const int32_t level = EffectiveSkipLevel();
+  if (voice.empty() || level >= 3 || (!mode_.ends_message && level >= 2)) return;
+  VelaOpenPageVoices(voices_, devices_.pcm.get(), ReadString(page, "text/true_name"), voice,
+                     ReadLong(page, "page_setting/voice_setting/volume"), Config(), engine_->GetLocalCDB());
+  voices_.PlayAll();
+}
+
+void VelaPerformer::ShowText(IGCDBNode* page, int32_t* wait) {
+  const std::string text = ReadString(page, "text/text");
+  SetWindowVisible(false, kWindowFadeMs);
+  if (window_) {
+    window_->SetMessage(ReadString(page, "text/name"), ReadString(page, "text/true_name"));
+    WindowRuns runs(window_);
+    PrepareMessageText(&runs, text, engine_);
+    window_->StartTextEffect();
+    if (mode_.skippable && ReadString(Config(), "screen/text_speed") == "high") window_->FinishEffect();
+  }
+  if (mode_.automatic) *wait = VelaAutoWaitTime(text, ReadLong(Config(), "avg/autoplay_speed"));
+}
+
+// The frames of the page until it may go: 1, or 2 when a request stops the
+// story.
+int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
+  for (;;) {
+    end_wait_ = false;
+    Step();
+    ++report_.frames;
+    const bool idle = IsIdle();
+    if (mode_.skippable && engine_->SkipLevel() >= 1) FinishWindowEffect();
+    if (text.empty()) {
+      if (idle) return 1;
+      continue;
+    }
+    const int32_t level = EffectiveSkipLevel();
+    if (window_ && window_->IsEffectRunning()) {
+      if (level >= 1) window_->FinishEffect();
+      continue;
+    }
+    if (engine_->GetPendingRequest()) {
+      if (window_) window_->ShowWaitCursor(false);
+      LowerWindow();
+      wait = 0;
+    }
+    const int request = engine_->ProcessRequest();
+    if (wait == 0 && ReadLong(System(), "avg/auto_play/state") == 1) {
+      page_counter_.Set(0, 0);
+      wait = VelaAutoWaitTime(text, ReadLong(Config(), "avg/autoplay_speed"));
+    }
+    report_.wait_ms = wait;
+    if (request == 2) return 2;
+    if (window_) window_->ShowWaitCursor(true);
+    RaiseKeyRequests();
+    if (end_wait_ || AdvancePressed()) return 1;
+    const int32_t after = EffectiveSkipLevel();
+    if (after >= 3 || (!mode_.ends_message && after >= 2)) return 1;
+    if (wait != 0 && !voices_.IsAnyPlaying() && idle && page_counter_.Get() > wait) return 1;
+  }
+}
+
+// The advance, message-skip and skip-to-menu actions, while no sprite holds
+// the input focus.
+bool VelaPerformer::AdvancePressed() {
+  IGInput* input = devices_.input.get();
+  if (!input || (devices_.root && devices_.root->GetFocus())) return false;
+  for (uint32_t code : {kActionAdvance, kActionMessageSkip, kActionSkipToMenu})
+    if (input->GetState(code) & kInputPressed) return true;
+  return false;
+}
+
+// The keys of the player's requests, while the page waits for input.
+void VelaPerformer::RaiseKeyRequests() {
+  static constexpr struct {
+    uint32_t code;
+    const char* request;
+  } kKeyRequests[] = {
+      {kActionSystemMenu, "system"},  {kActionHistory, "history"},     {kActionScrollUp, "history"},
+      {kActionScrollDown, "history"}, {kActionHideWindow, "win_hide"}, {kActionSkipToMenu, "skip_to_menu"},
+      {kActionAutoplay, "autoplay"},  {kActionMute, "mute"},
+  };
+  IGInput* input = devices_.input.get();
+  if (!input || (devices_.root && devices_.root->GetFocus())) return;
+  for (const auto& key : kKeyRequests)
+    if (input->GetState(key.code) & kInputPressed) {
+      engine_->Request(key.request, "");
+      return;
+    }
+}
+
+void VelaPerformer::EndPage() {
+  if (window_) window_->ShowWaitCursor(false);
+  if (IsFading()) {
+    Step();
+    devices_.transition->EndFade();
+    Step();
+  }
+  FinishWindowEffect();
+  effects_.FinishBusy();
+  Step();
+  voices_.FadeOutAll(kVoiceFadeOutMs);
+  ramp_->Complete();
+  if (mode_.ends_message && window_) window_->ClearTexts();
+  LowerWindow();
+  Step();
+}
+
+void VelaPerformer::FinishWindowEffect() {
+  if (window_ && window_->IsEffectRunning()) window_->FinishEffect();
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void VelaPerformer::LiftWindow(int32_t priority) {
+  if (!window_ || !devices_.root) return;
+  IGSprite* sprite = window_->Sprite();
+  if (sprite->HasParent()) sprite->Remove();
+  devices_.root->AddChild(sprite, priority);
+  window_lifted_ = true;
+}
+
+void VelaPerformer::LowerWindow() {
+  if (!window_lifted_ || !window_) return;
+  IGSprite* sprite = window_->Sprite();
+  if (sprite->HasParent()) sprite->Remove();
+  root_sprite_->AddChild(sprite, kWindowPriority);
+  window_lifted_ = false;
+}
+
+void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
+  if (!window_) return;
+  IGSprite* sprite = window_->Sprite();
+  if (hide == !sprite->IsVisible()) return;
+  if (!hide) {
+    sprite->SetAlpha(0);
+    sprite->SetVisible(true);
+  }
+  VelaTimeCounter clock;
+  for (int32_t elapsed = 0; ms != 0 && elapsed < ms; elapsed = clock.Get()) {
+    const double t = static_cast<double>(elapsed) / ms;
+    const double e = 1 - (1 - t) * (1 - t);
+    sprite->SetAlpha(static_cast<uint8_t>(255 * (hide ? 1 - e : e)));
+    Step();
+  }
+  if (!hide) {
+    sprite->SetAlpha(255);
+    return;
+  }
+  sprite->SetAlpha(0);
+  Step();
+  sprite->SetVisible(false);
+}
+
+// ---- scene fades, stands and the zoom ------------------------------------------------------------
+
+void VelaPerformer::SceneFade(IGCDBNode* page, int32_t change) {
+  // Without a screen there is nothing to fade (and no rule picture to load).
+  if (!devices_.transition) return;
+  int32_t ms = ReadLong(page, "page_setting/scene_fade/time");
+  if (ms == 0) ms = DefaultFadeTime(change);
+  const VelaScreenEffect effect = VelaScreenEffectFrom(ReadString(Config(), "screen/screen_effect"));
+  VelaSceneFade fade = VelaChooseSceneFade(page->FindNode("page_setting/scene_fade"), ms, effect);
+  if (!fade.plugin) return;
+  devices_.transition->StartFade(fade.plugin.get(), fade.duration_ms);
+  if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) return;
+  while (devices_.transition->IsFading()) Step();
+}
+
+void VelaPerformer::PlaceStands(const int32_t x[2]) {
+  const char* names[] = {"st0", "st1"};
+  for (int i = 0; i < 2; ++i) {
+    VelaPlane* plane = FindPlane(names[i]);
+    if (!plane) continue;
+    plane->SetPos(x[i], static_cast<int32_t>(plane->GetPos()[1]), 0);
+  }
+}
+
+void VelaPerformer::SlideTo(const int32_t from[2], const int32_t to[2], int32_t ms) {
+  VelaTimeCounter clock;
+  for (int32_t elapsed = 0; ms > 0 && elapsed < ms; elapsed = clock.Get()) {
+    const double t = static_cast<double>(elapsed) / ms;
+    const double f = (std::cos(M_PI - M_PI * t) + 1) * 0.5;
+    const int32_t x[2] = {static_cast<int32_t>((1 - f) * from[0] + f * to[0]),
+                          static_cast<int32_t>((1 - f) * from[1] + f * to[1])};
+    PlaceStands(x);
+    Step();
+  }
+  PlaceStands(to);
+}
+
+void VelaPerformer::SlideStands(IGCDBNode* page, IGCDBNode* previous, int32_t ms, bool after) {
+  const VelaScreenEffect effect = VelaScreenEffectFrom(ReadString(Config(), "screen/screen_effect"));
+  if (effect == VelaScreenEffect::kHigh) ms /= 2;
+  if (effect == VelaScreenEffect::kNone) ms = 0;
+  const int32_t before_count = StandCount(previous);
+  const int32_t count = StandCount(page);
+  const auto layout = [](int32_t stands, int32_t x[2]) {
+    x[0] = stands == 2 ? -kStandPairOffset : 0;
+    x[1] = stands == 2 ? kStandPairOffset : 0;
+  };
+  int32_t from[2], to[2];
+  layout(before_count, from);
+  layout(count, to);
+  if (!after) {
+    if (before_count == 1 && count == 2)
+      SlideTo(from, to, ms);
+    else
+      PlaceStands(from);
+    return;
+  }
+  if (before_count == 2 && count == 1) {
+    PlaceStands(from);
+    while (IsFading()) Step();
+    SlideTo(from, to, ms);
+    return;
+  }
+  PlaceStands(to);
+}
+
+int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
+  const int32_t mode = ReadLong(page, "plane/zoom/mode");
+  int32_t ms = ReadLong(page, "plane/zoom/time");
+  if (mode == ReadLong(previous, "plane/zoom/mode")) return ms;
+  if (ms == 0) ms = kDefaultZoomMs;
+  const bool zoom_in = mode != 0;
+  LiftWindow(kZoomWindowPriority);
+  ref_ptr<IGFillSprite> bands[2] = {VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass),
+                                    VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass)};
+  const int32_t from[2] = {zoom_in ? -kVelaLetterboxBand : 0,
+                           zoom_in ? kVelaScreenHeight : kVelaScreenHeight - kVelaLetterboxBand};
+  const int32_t to[2] = {zoom_in ? 0 : -kVelaLetterboxBand,
+                         zoom_in ? kVelaScreenHeight - kVelaLetterboxBand : kVelaScreenHeight};
+  for (int i = 0; i < 2; ++i) {
+    if (!bands[i]) continue;
+    bands[i]->SetColor(0, 0, 0, 255);
+    bands[i]->SetSize(kVelaScreenWidth, kVelaLetterboxBand);
+    bands[i]->SetPos(0, from[i], 0);
+    if (devices_.root) devices_.root->AddChild(bands[i].get(), kZoomBandPriority);
+  }
+  ref_ptr<IGSprite> letterbox;
+  if (zoom_in) {
+    ref_ptr<IGBg> picture = VelaMakeLetterbox();
+    letterbox = VelaMakePictureSprite(picture.get());
+    if (letterbox && devices_.root) devices_.root->AddChild(letterbox.get(), kLetterboxPriority);
+  } else {
+    if (VelaPlane* overlay = FindPlane("ov")) overlay->SetContent(nullptr, 0);
+    WriteString(page, "/plane/overlap/name", "");
+  }
+  VelaTimeCounter clock;
+  while (IsFading()) {
+    const double k = std::sin(1.570796 * std::clamp(clock.Get(), 0, ms) / ms);
+    for (int i = 0; i < 2; ++i)
+      if (bands[i]) bands[i]->SetPos(0, static_cast<int32_t>(from[i] + (to[i] - from[i]) * k), 0);
+    Step();
+  }
+  if (devices_.transition) devices_.transition->EndFade();
+  Step();
+  for (auto& band : bands)
+    if (band && band->HasParent()) band->Remove();
+  if (letterbox) {
+    if (letterbox->HasParent()) letterbox->Remove();
+    if (VelaPlane* overlay = FindPlane("ov")) overlay->SetContent(letterbox.get(), 0);
+  }
+  if (devices_.transition) {
+    ref_ptr<IGFaderPlugin> instant(new SfCrossFade(kEaseSineInOut));
+    devices_.transition->StartFade(instant.get(), 0);
+  }
+  LowerWindow();
+  return ms;
+}

@@ -1,0 +1,471 @@
+#include "scenario/save_data.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "base/ascii.h"
+#include "base/string_format.h"
+#include "framework/component/guids.h"
+#include "framework/component/interface_mng.h"
+#include "framework/module_api/display.h"
+#include "framework/module_api/draw_target.h"
+#include "framework/module_api/secure.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/recycle_bin.h"
+#include "platform/text_codec.h"
+#include "scenario/interpreter.h"
+#include "scenario/scenario.h"
+#include "scenario/story_state.h"
+#include "scenario/thumbnail.h"
+#include "storage/cdb_access.h"
+#include "storage/cdb_format.h"
+#include "storage/cdb_node.h"
+#include "storage/file_stream.h"
+#include "storage/seal_stream.h"
+
+using namespace vela_cdb;
+
+namespace {
+
+constexpr int32_t kDefaultThumbnailWidth = 128;
+constexpr int32_t kDefaultThumbnailHeight = 96;
+
+// The player's messages of a load that failed or moved.
+std::string SequenceMessage(const VelaSequencePlan& plan) {
+  const char* label = plan.label.c_str();
+  switch (plan.fault) {
+    case VelaSequenceFault::kLabelMissing:
+      return VelaFormat("セーブした位置のラベル「%s」がシナリオにありません", label);
+    case VelaSequenceFault::kCallerLineMissing:
+      return VelaFormat("呼び出し元の位置（ラベル「%s」の%d行）がシナリオにありません", label, plan.line);
+    case VelaSequenceFault::kCallChanged:
+      return VelaFormat("呼び出し元の位置（ラベル「%s」の%d行）の呼び出しがシナリオで変わっています", label, plan.line);
+    case VelaSequenceFault::kLineMissing:
+      return VelaFormat("セーブした位置（ラベル「%s」の%d行）とその前の行がシナリオにありません", label, plan.line);
+    case VelaSequenceFault::kNone:
+      break;
+  }
+  if (!plan.Moved()) return "";
+  return VelaFormat("セーブした位置（ラベル「%s」の%d行）がシナリオにないため、その前の%d行から始めます", label,
+                    plan.line, plan.landed_line);
+}
+
+constexpr char kBrokenFileMessage[] = "セーブデータが壊れているか、このゲームのものではありません";
+
+bool HasSaveSuffix(std::string_view name) {
+  return name.size() > 4 && vela_ascii::EqualsNoCase(name.substr(name.size() - 4), ".sav");
+}
+
+// The folder part of a disk path ("" for a bare name).
+std::string FolderOf(const std::string& disk_path) {
+  size_t slash = disk_path.find_last_of('/');
+  return slash == std::string::npos ? "" : disk_path.substr(0, slash);
+}
+
+bool MakeFolderOf(const std::string& disk_path) {
+  std::string folder = FolderOf(disk_path);
+  return folder.empty() || platform::CreateFolders(folder);
+}
+
+ref_ptr<IGStream> OpenForReading(std::string_view path) {
+  ref_ptr<VelaFileStream> file(new VelaFileStream());
+  if (!file->Open(std::string(path).c_str(), "rb")) return nullptr;
+  return file;
+}
+
+template <class T>
+void GiveOut(const ref_ptr<T>& object, T** out) {
+  if (!out) return;
+  *out = object.get();
+  if (*out) (*out)->AddRef();
+}
+
+}  // namespace
+
+VelaSaveData::VelaSaveData(VelaScenario& engine, VelaStoryState& state, VelaInterpreter& interpreter)
+    : engine_(engine), state_(state), interpreter_(interpreter) {}
+
+void VelaSaveData::Initialize() {
+  Clear();
+  save_folder_.clear();
+  std::string folder = ReadString(state_.System(), "savestream/path");
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  if (folder.empty()) return;
+  // A first start has no save folder yet: it is made, so that it can save.
+  if (platform::CreateFolders(VelaDiskPath(folder))) save_folder_ = folder + "/";
+}
+
+void VelaSaveData::Clear() {
+  capture_ = nullptr;
+  history_forms_.clear();
+  pending_load_ = nullptr;
+  EndSaveList();
+}
+
+std::string VelaSaveData::AppName() const { return ReadString(state_.System(), "app/name"); }
+
+// ---- saving -------------------------------------------------------------------------
+
+VelaResult VelaSaveData::SaveGame(IGStream* stream, std::string_view kind) {
+  if (!stream) return E_FAIL;
+  std::vector<uint8_t> file = BuildFile(kind);
+  if (file.empty()) return E_FAIL;
+  const auto size = static_cast<uint32_t>(file.size());
+  return stream->Write(file.data(), size) == size ? S_OK : E_FAIL;
+}
+
+VelaResult VelaSaveData::SaveGameToFile(std::string_view path, std::string_view kind) {
+  std::vector<uint8_t> file = BuildFile(kind);
+  if (file.empty() || path.empty()) return E_FAIL;
+  std::string disk = VelaDiskPath(path);
+  std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  return MakeFolderOf(disk) && platform::WriteFileAtomically(disk, bytes) ? S_OK : E_FAIL;
+}
+
+std::vector<uint8_t> VelaSaveData::BuildFile(std::string_view kind) {
+  std::vector<uint8_t> state_form;
+  if (!state_.Snapshot().valid || !BuildStateForm(&state_form)) return {};
+  ref_ptr<IGCDBNode> description = BuildDescription();
+  VelaSaveThumbnail thumbnail = BuildThumbnail();
+  std::string app_name = AppName();
+  VelaSaveParts parts;
+  parts.app_name = app_name;
+  parts.kind = kind.empty() ? std::string_view(kVelaSaveKindSlot) : kind;
+  parts.description = description.get();
+  parts.state_form = state_form.data();
+  parts.state_form_size = static_cast<uint32_t>(state_form.size());
+  parts.thumbnail = &thumbnail;
+  std::vector<uint8_t> file;
+  VelaBuildSaveFile(parts, VelaGetSecureMng().get(), &file);
+  return file;
+}
+
+namespace {
+
+// The stored form of a tree, appended to *forms.
+bool AppendForm(IGCDBNode* tree, std::vector<uint8_t>* forms) {
+  auto* node = dynamic_cast<VelaCDBNode*>(tree);
+  return node && VelaCDBEncode(*node, forms);
+}
+
+}  // namespace
+
+// The state tree is composed from the forms of its parts, without copying
+// the pages into a tree first. history/0 is the oldest entry kept, so that
+// adding them in number order when loading leaves the newest in front.
+bool VelaSaveData::BuildStateForm(std::vector<uint8_t>* form) {
+  const VelaSnapshot& snapshot = state_.Snapshot();
+  std::vector<uint8_t> page, sequence;
+  std::vector<VelaCDBFormPart> parts;
+  if (snapshot.page && !AppendForm(snapshot.page.get(), &page)) return false;
+  if (!page.empty()) parts.push_back(VelaCDBFormPart{{"page"}, page.data(), page.size()});
+  // The local CDB was kept in its stored form.
+  if (snapshot.local)
+    parts.push_back(VelaCDBFormPart{{"local"}, snapshot.local->GetPointer(), snapshot.local->GetSize()});
+  std::unordered_map<const IGCDBNode*, CachedForm> kept;
+  const size_t count = snapshot.history.size();
+  for (size_t i = 0; i < count; ++i) {
+    IGCDBNode* entry = snapshot.history[count - 1 - i].get();
+    const std::vector<uint8_t>* entry_form = HistoryForm(entry);
+    if (!entry_form) return false;
+    parts.push_back(VelaCDBFormPart{{"history", VelaFormat("%zu", i)}, entry_form->data(), entry_form->size()});
+  }
+  if (snapshot.sequence && !AppendForm(snapshot.sequence.get(), &sequence)) return false;
+  if (!sequence.empty()) parts.push_back(VelaCDBFormPart{{"sequence"}, sequence.data(), sequence.size()});
+  if (!VelaCDBComposeForm(parts, form)) return false;
+  // Only the entries of this save point stay in the cache.
+  for (const ref_ptr<IGCDBNode>& entry : snapshot.history) kept.insert(history_forms_.extract(entry.get()));
+  history_forms_.swap(kept);
+  return true;
+}
+
+const std::vector<uint8_t>* VelaSaveData::HistoryForm(IGCDBNode* entry) {
+  auto found = history_forms_.find(entry);
+  if (found != history_forms_.end()) return &found->second.form;
+  CachedForm cached{ref_ptr<IGCDBNode>(entry), {}};
+  if (!AppendForm(entry, &cached.form)) return nullptr;
+  return &history_forms_.emplace(entry, std::move(cached)).first->second.form;
+}
+
+ref_ptr<IGCDBNode> VelaSaveData::BuildDescription() const {
+  ref_ptr<IGCDBNode> description = NewTree();
+  if (IGCDBNode* page = state_.Page()) description->GetNode("page")->CopyFrom(page);
+  IGCDBNode* chaptor = description->GetNode("chaptor");
+  if (IGCDBNode* current = state_.Local() ? state_.Local()->FindNode("/system/chaptor") : nullptr)
+    chaptor->CopyFrom(current);
+  return description;
+}
+
+VelaSaveThumbnail VelaSaveData::BuildThumbnail() const {
+  IGCDBNode* system = state_.System();
+  return VelaMakeThumbnail(capture_.get(), ReadLong(system, "savedata/thumbnail_size_cx", kDefaultThumbnailWidth),
+                           ReadLong(system, "savedata/thumbnail_size_cy", kDefaultThumbnailHeight));
+}
+
+// ---- rotating saves -------------------------------------------------------------------
+
+VelaResult VelaSaveData::SaveRotating(std::string_view kind) {
+  if (save_folder_.empty() || kind.empty()) return E_FAIL;
+  int64_t limit = 0;
+  // A limit that does not parse keeps the default, which is above 0, and
+  // deletes nothing: an older or edited settings file must not cost saves.
+  const bool parsed = RotatingLimit(kind, &limit);
+  VelaResult result = E_FAIL;
+  if (!parsed || limit != 0) result = WriteRotating(kind);
+  if (parsed && limit >= 0) PruneRotating(kind, limit);
+  return result;
+}
+
+bool VelaSaveData::RotatingLimit(std::string_view kind, int64_t* limit) const {
+  std::string text = ReadString(state_.Global(), "config/system/max_save/" + std::string(kind));
+  if (text == "infinite") {
+    *limit = -1;
+    return true;
+  }
+  uint32_t number = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc() || stop != end) return false;
+  *limit = number;
+  return true;
+}
+
+VelaResult VelaSaveData::WriteRotating(std::string_view kind) {
+  std::vector<uint8_t> file = BuildFile(kind);
+  if (file.empty()) return E_FAIL;
+  std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  const platform::LocalDateTime now = clock_ ? clock_() : platform::NowLocal();
+  for (int digit = 0; digit <= 9; ++digit) {
+    std::string name = VelaFormat("ss%04d%02d%02d%02d%02d%02d%01d.sav", now.year, now.month, now.day, now.hour,
+                                  now.minute, now.second, digit);
+    std::string disk = VelaDiskPath(save_folder_ + name);
+    if (platform::GetPathKind(disk) != platform::PathKind::kMissing) continue;
+    if (platform::WriteNewFileAtomically(disk, bytes)) return S_OK;
+    if (platform::GetPathKind(disk) == platform::PathKind::kMissing) return E_FAIL;  // not taken: it failed
+  }
+  return E_FAIL;  // ten saves in this second already
+}
+
+void VelaSaveData::PruneRotating(std::string_view kind, int64_t limit) {
+  std::vector<VelaSaveFileRecord> saves = ListSaves(kind);
+  if (static_cast<int64_t>(saves.size()) <= limit) return;
+  const size_t excess = saves.size() - static_cast<size_t>(limit);
+  // The time-stamped names sort by age: the oldest go first.
+  for (size_t i = 0; i < excess; ++i) platform::DisposeOfFile(VelaDiskPath(saves[i].path));
+}
+
+// ---- listing ------------------------------------------------------------------------
+
+namespace {
+
+// The save files' names in the folder, in the program's code page and in
+// name order. Names that have no Shift-JIS form are left out: the program
+// could not name them.
+std::vector<std::string> SaveNames(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  for (const std::string& disk_name : platform::ListFolder(VelaDiskPath(folder))) {
+    std::string name;
+    size_t bad = 0;
+    if (HasSaveSuffix(disk_name) && platform::Utf8ToCp932Exact(disk_name, &name, &bad)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+bool VelaSaveData::ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const {
+  std::string path = save_folder_ + name;
+  ref_ptr<IGStream> file = OpenForReading(path);
+  VelaSaveHeader header;
+  if (!file || !VelaReadSaveHeader(file.get(), AppName(), &header)) return false;
+  if (!kind.empty() && header.kind != kind) return false;
+  record->path = path;
+  record->write_time = 0;
+  platform::GetWriteTime(VelaDiskPath(path), &record->write_time);
+  return true;
+}
+
+std::vector<VelaSaveFileRecord> VelaSaveData::ListSaves(std::string_view kind) const {
+  std::vector<VelaSaveFileRecord> saves;
+  for (const std::string& name : SaveNames(save_folder_)) {
+    VelaSaveFileRecord record;
+    if (ReadRecord(name, kind, &record)) saves.push_back(std::move(record));
+  }
+  return saves;
+}
+
+void VelaSaveData::SetSaveListFilter(std::string_view kind) {
+  if (save_folder_.empty()) return;
+  EndSaveList();
+  list_filter_ = kind;
+}
+
+bool VelaSaveData::NextSaveFile(VelaSaveFileRecord* record) {
+  if (save_folder_.empty() || !record) return false;
+  if (!listing_) {
+    list_names_ = SaveNames(save_folder_);
+    list_next_ = 0;
+    listing_ = true;
+  }
+  while (list_next_ < list_names_.size())
+    if (ReadRecord(list_names_[list_next_++], list_filter_, record)) return true;
+  EndSaveList();
+  return false;
+}
+
+void VelaSaveData::EndSaveList() {
+  listing_ = false;
+  list_names_.clear();
+  list_next_ = 0;
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+bool VelaSaveData::ReadFile(IGStream* stream, uint32_t parts, VelaSaveContents* contents) const {
+  return VelaReadSaveFile(stream, AppName(), parts, VelaGetSecureMng().get(), contents);
+}
+
+VelaResult VelaSaveData::ReadSaveInfo(IGStream* stream, VelaSaveHeader* header, IGBg** thumbnail,
+                                      IGCDBNode** description) {
+  VelaSaveContents contents;
+  if (!ReadFile(stream, kVelaSaveReadDescription | kVelaSaveReadThumbnail, &contents)) return E_FAIL;
+  ref_ptr<IGBg> picture;
+  const VelaSaveThumbnail& pixels = contents.thumbnail;
+  if (thumbnail && pixels.width > 0) {
+    picture = VelaCreate<IGBg>(vela_id::kBgClass);
+    const auto width = static_cast<int32_t>(pixels.width), height = static_cast<int32_t>(pixels.height);
+    if (!picture || Failed(picture->Create(width, height, kPixelOpaque)) || !picture->GetPixels()) return E_FAIL;
+    auto* rows = reinterpret_cast<uint8_t*>(picture->GetPixels());
+    for (int32_t y = 0; y < height; ++y)
+      std::memcpy(rows + int64_t{picture->GetPitch()} * y, pixels.pixels.data() + size_t{4} * width * y, 4 * width);
+  }
+  if (header) *header = contents.header;
+  GiveOut(picture, thumbnail);
+  GiveOut(contents.description, description);
+  return S_OK;
+}
+
+VelaResult VelaSaveData::ReadSaveInfoFromFile(std::string_view path, VelaSaveHeader* header, IGBg** thumbnail,
+                                              IGCDBNode** description) {
+  ref_ptr<IGStream> file = OpenForReading(path);
+  return file ? ReadSaveInfo(file.get(), header, thumbnail, description) : E_FAIL;
+}
+
+VelaResult VelaSaveData::ReadSaveTree(IGStream* stream, VelaSaveHeader* header, IGCDBNode** tree) {
+  VelaSaveContents contents;
+  if (!ReadFile(stream, kVelaSaveReadState, &contents)) return E_FAIL;
+  if (header) *header = contents.header;
+  GiveOut(contents.state, tree);
+  return S_OK;
+}
+
+VelaResult VelaSaveData::ReadSaveTreeFromFile(std::string_view path, VelaSaveHeader* header, IGCDBNode** tree) {
+  ref_ptr<IGStream> file = OpenForReading(path);
+  return file ? ReadSaveTree(file.get(), header, tree) : E_FAIL;
+}
+
+// ---- loading ------------------------------------------------------------------------
+
+VelaResult VelaSaveData::LoadGame(IGStream* stream) {
+  load_message_.clear();
+  VelaSaveContents contents;
+  if (!ReadFile(stream, kVelaSaveReadState, &contents)) {
+    load_message_ = kBrokenFileMessage;
+    return E_FAIL;
+  }
+  // Everything is checked before the story is touched.
+  VelaSequencePlan plan;
+  if (Failed(interpreter_.PlanSequence(contents.state->FindNode("sequence"), &plan))) {
+    load_message_ = SequenceMessage(plan);
+    return E_FAIL;
+  }
+  ApplyLoadedState(contents.state.get(), plan);
+  load_message_ = SequenceMessage(plan);
+  return plan.Moved() ? kVelaLoadMovedEarlier : S_OK;
+}
+
+namespace {
+
+// A child of the loaded tree, taken out of it as a tree of its own (no
+// copy: the loaded tree is dropped afterwards); a new tree when missing.
+ref_ptr<IGCDBNode> TakeChild(IGCDBNode* parent, std::string_view name) {
+  ref_ptr<IGCDBNode> child(parent ? parent->FindChild(name) : nullptr);
+  if (!child) return NewTree();
+  parent->RemoveChild(name);
+  return child;
+}
+
+}  // namespace
+
+void VelaSaveData::ApplyLoadedState(IGCDBNode* state, const VelaSequencePlan& plan) {
+  engine_.NewGame("");
+  state_.ResetPages();
+  state_.SetPage(TakeChild(state, "page"));
+  state_.SetLocal(TakeChild(state, "local"));
+  WriteLong(state_.Local(), "/autosave/lastload_lineno", ReadLong(state_.Page(), "/exec_ptr/lineno"));
+  interpreter_.ApplySequence(plan);
+  // Each entry as a restored one: added as it is, never joined to another.
+  IGCDBNode* history = state->FindChild("history");
+  for (int n = 0; history && history->FindChild(VelaFormat("%d", n)); ++n)
+    state_.RestoreHistoryPage(TakeChild(history, VelaFormat("%d", n)));
+}
+
+// ---- the pending load ---------------------------------------------------------------
+
+VelaResult VelaSaveData::SetPendingLoad(IGStream* stream) {
+  pending_load_ = stream;
+  return S_OK;
+}
+
+VelaResult VelaSaveData::GetPendingLoad(IGStream** stream) {
+  if (!pending_load_ || !stream) return E_FAIL;
+  GiveOut(pending_load_, stream);
+  return S_OK;
+}
+
+VelaResult VelaSaveData::ClearPendingLoad() {
+  pending_load_ = nullptr;
+  return S_OK;
+}
+
+// ---- the screen capture ------------------------------------------------------------------
+
+void VelaSaveData::CaptureScreen() {
+  // A capture that cannot be taken leaves none, never an older page's.
+  capture_ = nullptr;
+  if (ReadLong(state_.System(), "savedata/thumbnail") == 0) return;
+  ref_ptr<IGDisplay> display = VelaGetSingleton<IGDisplay>(vela_id::kDisplay);
+  IGFrameRenderer* renderer = display ? display->GetRenderer() : nullptr;
+  if (IGBg* picture = renderer ? renderer->GetScreenPicture() : nullptr) capture_ = ref_ptr<IGBg>::Adopt(picture);
+}
+
+// ---- the global save data ----------------------------------------------------------------
+
+VelaResult VelaSaveData::SaveGlobal() {
+  std::string path = ReadString(state_.System(), "global_savedata/filename");
+  if (path.empty()) return S_OK;
+  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
+  if (!state_.Global() || state_.Global()->Save(sealed.get()) == 0) return E_FAIL;
+  if (!MakeFolderOf(VelaDiskPath(path))) return E_FAIL;
+  return sealed->SealToFile(path.c_str()) > 0 ? S_OK : E_FAIL;
+}
+
+VelaResult VelaSaveData::LoadGlobal() {
+  last_global_load_ = ReadGlobal();
+  return last_global_load_;
+}
+
+VelaResult VelaSaveData::ReadGlobal() {
+  std::string path = ReadString(state_.System(), "global_savedata/filename");
+  if (path.empty() || !state_.Global()) return E_FAIL;
+  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
+  if (!sealed->OpenSealed(path.c_str(), true)) return E_FAIL;
+  ref_ptr<IGCDBNode> loaded = NewTree();
+  if (loaded->Load(sealed.get()) == 0) return E_FAIL;
+  if (ReadString(loaded.get(), "app/name") != AppName()) return E_FAIL;
+  return state_.Global()->CopyFrom(loaded.get());
+}
