@@ -112,16 +112,16 @@ class StoryScene {
     return Succeeded(VelaLoadStartupFonts(maker_.get(), &fonts_));
   }
   bool LoadStory() {
+    frame_.root = display_->GetRootJob();
+    frame_.display = display_;
+    frame_.step = [this] { Frame(); };
     engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+    engine_->SetFrameHost(&frame_);
     system_ = vela_cdb::NewTree();
     VelaStoreFolderValues(system_.get(), places_);
     WriteLong(system_.get(), "global_savedata/init", 1);  // no save data of the player's
     if (Failed(engine_->Initialize(system_.get(), false))) return false;
-    VelaPerformerDevices devices;
-    devices.root = display_->GetRootJob();
-    devices.display = display_;
-    devices.step = [this] { Frame(); };
-    performer_ = ref_ptr<VelaGamePerformer>(new VelaGamePerformer(engine_.get(), devices));
+    performer_ = ref_ptr<VelaGamePerformer>(new VelaGamePerformer(frame_, engine_.get()));
     performer_->Start();
     performer_->Attach(engine_.get());
     return true;
@@ -147,6 +147,7 @@ class StoryScene {
   VelaArchiveSettings places_;
   ref_ptr<IGCounter> counter_;
   ref_ptr<IGDisplay> display_;
+  VelaFrameParts frame_;  // the display's frames, for the engine and the performer
   ref_ptr<IGFontMaker> maker_;
   VelaStartupFonts fonts_;
   ref_ptr<IGCDBNode> system_;

@@ -5,9 +5,11 @@
 #include "framework/component/output.h"
 #include "game/game_content.h"
 #include "game/live_services.h"
+#include "game/program_classes.h"
 #include "game/start_check.h"
 #include "game/system_requests.h"
 #include "platform/process.h"
+#include "presentation/fades/cross_fade.h"
 #include "scenario/config.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr const char kConfigFile[] = "config.cfg";
 constexpr int32_t kLoadFailedNoticeMs = 3000;
 constexpr int32_t kMovedEarlierNoticeMs = 4000;
+constexpr int32_t kFadeEasing = 4;
 
 VelaGameApp* g_game_app = nullptr;
 
@@ -25,7 +28,12 @@ VelaGameApp* g_game_app = nullptr;
 
 VelaGameApp* VelaCurrentGameApp() { return g_game_app; }
 
-VelaGameApp::VelaGameApp() : services_(std::make_unique<VelaLiveGameServices>()) { g_game_app = this; }
+VelaGameApp::VelaGameApp() : services_(std::make_unique<VelaLiveGameServices>(*this)) {
+  g_game_app = this;
+  // A screen the game does not have yet says so; it never pretends to have
+  // run.
+  screens_.SetTeller([this](const char* notice, int32_t ms) { services_->ShowNotice(notice, ms, engine_.get()); });
+}
 
 VelaGameApp::~VelaGameApp() {
   if (g_game_app == this) g_game_app = nullptr;
@@ -59,7 +67,7 @@ void VelaGameApp::Main() {
   }
   WaitOpening(since_main);
   RunTitleLoop();
-  services_->Fade(1200);
+  Fade(1200);
   engine_->Terminate();
   engine_ = nullptr;
 }
@@ -70,6 +78,8 @@ VelaResult VelaGameApp::Setup() {
   platform::StartupMark("game start check done");
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+  engine_->SetFrameHost(&Host());
+  VelaRegisterScreens(screens_, *engine_);
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), kVelaAppName);
@@ -77,7 +87,7 @@ VelaResult VelaGameApp::Setup() {
   const VelaResult status = engine_->Initialize(system.get(), true);
   platform::StartupMark("tables and scenario loaded");
   engine_->NewGame("");
-  services_->ShowLogo(*engine_);
+  services_->ShowLogo(engine_->GetGlobalCDB());
   platform::StartupMark("logo shown");
   // The logo needs no text: the fonts load while it stands (the opening
   // wait counts from the start of Main), so that it shows sooner.
@@ -88,7 +98,7 @@ VelaResult VelaGameApp::Setup() {
   // names in the name entry.
   if (Failed(engine_->SaveData().LastGlobalLoad()))
     WriteDefaultNames(engine_->GetGlobalCDB(), "namemod/last_enter/first", "namemod/last_enter/last");
-  services_->RegisterInterfaceSounds();
+  RegisterInterfaceSounds();
   engine_->SetVariable("%memory%", 0);
   return status;
 }
@@ -100,18 +110,39 @@ void VelaGameApp::SetServices(std::unique_ptr<VelaGameServices> services) {
   system_requests_ = nullptr;  // it served the services replaced
 }
 
+void VelaGameApp::SetFrameHost(IGFrameHost* host) {
+  frame_host_ = host;
+  system_requests_ = nullptr;  // it served the host replaced
+}
+
 void VelaGameApp::WaitOpening(VelaTimeCounter& since_main) {
   while (since_main.Get() < kVelaOpeningWaitMs) {
-    if (services_->AnyPressed()) return;
-    services_->Step();
+    if (Host().AnyPressed()) return;
+    Host().Step();
   }
+}
+
+void VelaGameApp::Fade(int32_t ms) {
+  ref_ptr<IGFaderPlugin> fade(new SfCrossFade(kFadeEasing));
+  Host().FadeAndWait(fade.get(), ms);
+}
+
+void VelaGameApp::StopMusic(int32_t fade_out_ms) {
+  if (IGMusicMng* music = Host().Music()) music->Stop(static_cast<uint32_t>(fade_out_ms));
+}
+
+void VelaGameApp::RegisterInterfaceSounds() {
+  IGSeMng* effects = Host().SoundEffects();
+  if (!effects) return;  // the game runs silent
+  effects->Register(0, "se/se_select01.wav", 1);
+  effects->Register(1, "se/se_confirm01.wav", 1);
 }
 
 // ---- the title loop -----------------------------------------------------------------
 
 void VelaGameApp::RunTitleLoop() {
   for (;;) {
-    const int32_t choice = services_->RunTitle(CountExitFlags());
+    const int32_t choice = services_->RunTitle(CountExitFlags(), screens_.Available());
     if (choice == kTitleChoiceQuit) return;
     OnTitleChoice(choice);
   }
@@ -120,12 +151,12 @@ void VelaGameApp::RunTitleLoop() {
 void VelaGameApp::OnTitleChoice(int32_t choice) {
   switch (choice) {
     case kTitleChoiceNewGame:
-      services_->Fade(1200);
+      Fade(1200);
       PlayStory(nullptr);
       break;
     case kTitleChoiceLoad: {
-      services_->Fade(1200);
-      TellUnavailable(services_->ShowSaveLoadScreen(VelaSaveLoadMode::kLoad, *engine_), kVelaNoLoadScreenNotice);
+      Fade(1200);
+      screens_.Open(VelaScreenId::kLoad, {Host()});
       if (!engine_->HasPendingLoad()) break;
       ref_ptr<IGStream> stream = TakePendingLoad();
       PlayStory(stream.get());
@@ -133,29 +164,23 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
     }
     case kTitleChoiceConfig:
     case kTitleChoiceVolume:
-      services_->Fade(600);
-      TellUnavailable(services_->ShowConfigScreen(choice == kTitleChoiceConfig ? "" : "volume", *engine_),
-                      kVelaNoConfigScreenNotice);
+      Fade(600);
+      screens_.Open(choice == kTitleChoiceConfig ? VelaScreenId::kConfig : VelaScreenId::kVolume, {Host()});
       break;
     case kTitleChoiceGallery:
-      services_->Fade(700);
+      Fade(700);
       engine_->NewGame("");
-      TellUnavailable(services_->ShowGallery(*engine_), kVelaNoGalleryNotice);
+      screens_.Open(VelaScreenId::kGallery, {Host()});
       break;
     default:
       break;  // the title again
   }
 }
 
-void VelaGameApp::TellUnavailable(VelaScreenOutcome outcome, const char* notice) {
-  if (outcome == VelaScreenOutcome::kUnavailable)
-    services_->ShowNotice(notice, kVelaUnavailableNoticeMs, engine_.get());
-}
-
 // ---- one play of the story -------------------------------------------------------------
 
 VelaResult VelaGameApp::PlayStory(IGStream* first) {
-  services_->StopMusic(2000);
+  StopMusic(2000);
   ref_ptr<IGStream> stream(first);
   for (;;) {
     if (!stream) {
@@ -167,13 +192,13 @@ VelaResult VelaGameApp::PlayStory(IGStream* first) {
     stream = nullptr;
 
     std::unique_ptr<IGStoryRun> run =
-        services_->StartStory(*engine_, [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
+        services_->StartStory(*engine_, screens_, [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
     if (!run) break;  // nothing to perform the story with (reported by the services)
     IGCDBNode* system = engine_->GetSystemCDB();
     vela_cdb::WriteString(system, "exit/code", "");
     engine_->Play(run->Performer());
     const std::string code = vela_cdb::ReadString(system, "exit/code");
-    services_->KeepScreen();
+    Host().KeepScreen();
     run->Stop();
 
     if (!FinishRun(code, run.get()) || !engine_->HasPendingLoad()) break;
@@ -210,9 +235,9 @@ ref_ptr<IGStream> VelaGameApp::TakePendingLoad() {
 
 bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
   if (code == kVelaExitMemory) {
-    services_->Fade(700);
+    Fade(700);
     engine_->NewGame("");
-    TellUnavailable(services_->ShowGallery(*engine_), kVelaNoGalleryNotice);
+    screens_.Open(VelaScreenId::kGallery, {Host()});
     ref_ptr<IGStream> back = run->ReturnStream();
     if (back && back->GetSize() > 0) {
       engine_->SetPendingLoad(back.get());
@@ -222,8 +247,8 @@ bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
     return false;
   }
   if (code == kVelaExitDemo) {
-    services_->StopMusic(2000);
-    services_->Fade(3000);
+    StopMusic(2000);
+    Fade(3000);
   } else if (!code.empty()) {
     const bool seen = CountExitFlags() > 0;
     AddExitFlag(code);
@@ -231,8 +256,8 @@ bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
     engine_->SetRequestsEnabled(true);
     return false;
   } else {
-    services_->StopMusic(1000);
-    services_->Fade(1000);
+    StopMusic(1000);
+    Fade(1000);
   }
   engine_->SetRequestsEnabled(true);
   return true;
@@ -272,7 +297,8 @@ void VelaGameApp::WriteDefaultNames(IGCDBNode* node, const char* first_key, cons
 }
 
 void VelaGameApp::RegisterSystemRequests(VelaScenario& engine) {
-  if (!system_requests_) system_requests_ = ref_ptr<IGRequestHandler>(new VelaSystemRequests(*services_));
+  if (!system_requests_)
+    system_requests_ = ref_ptr<IGRequestHandler>(new VelaSystemRequests(*services_, screens_, Host()));
   static_cast<VelaSystemRequests*>(system_requests_.get())->RegisterWith(engine);
 }
 

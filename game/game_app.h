@@ -3,8 +3,11 @@
 // the global data, followed by the staff roll) and back to the title, and
 // the system commands the story asks for.
 //
-// The flow reaches the screens, dialogs, transitions and the performer
-// through its services (game_services.h), which tests replace by fakes.
+// The flow runs in its frame host (the application itself, a fake in the
+// tests), opens the screens around the story through its catalogue (where
+// the composition root registers them, VelaRegisterScreens), and reaches the
+// dialogs, the title and the performer through its services
+// (game_services.h), which tests replace by fakes.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "framework/jobs/counter.h"
 #include "game/game_services.h"
 #include "presentation/text/startup_fonts.h"
+#include "screens/screen_catalogue.h"
 #include "storage/stream.h"
 
 class VelaScenario;
@@ -50,7 +54,8 @@ class VelaGameApp : public VelaApp {
 
   // ---- the flow ------------------------------------------------------------------
   // Maps the game's folders, loads the fonts, makes and initialises the
-  // engine, shows the logo; the status of the engine's Initialize.
+  // engine, registers the screens, shows the logo; the status of the
+  // engine's Initialize.
   VelaResult Setup();
   // One play of the story from a new game (null) or a save, until the flow
   // goes back to the title: 0, or E_FAIL when the save cannot be loaded.
@@ -65,6 +70,12 @@ class VelaGameApp : public VelaApp {
   // ---- the seams -----------------------------------------------------------------
   VelaGameServices& Services() { return *services_; }
   void SetServices(std::unique_ptr<VelaGameServices> services);
+  // The frame the flow runs in: the application, or the host given (null
+  // gives the application back; it must outlive its use).
+  IGFrameHost& Host() { return frame_host_ ? *frame_host_ : *this; }
+  void SetFrameHost(IGFrameHost* host);
+  // The screens around the story; Setup registers the game's.
+  VelaScreenCatalogue& Screens() { return screens_; }
   // An engine made elsewhere (tests); Setup makes its own otherwise.
   void SetScenario(ref_ptr<VelaScenario> engine);
   // Registers the system commands with the engine (each run's performer
@@ -101,9 +112,15 @@ class VelaGameApp : public VelaApp {
   // Loads the save into a new game; false (with the notice) when it fails.
   bool LoadIntoNewGame(IGStream* stream);
   void WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key);
-  void TellUnavailable(VelaScreenOutcome outcome, const char* notice);
+  // A cross fade of ms (easing type 4, no rule), waited for.
+  void Fade(int32_t ms);
+  void StopMusic(int32_t fade_out_ms);
+  // The sound effects the screens' buttons play by id.
+  void RegisterInterfaceSounds();
 
   std::unique_ptr<VelaGameServices> services_;
+  IGFrameHost* frame_host_ = nullptr;
+  VelaScreenCatalogue screens_;
   ref_ptr<VelaScenario> engine_;
   ref_ptr<IGRequestHandler> system_requests_;
   VelaStartupFonts fonts_;

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "framework/component/guids.h"
-#include "framework/component/interface_mng.h"
 #include "scenario/scenario.h"
-#include "screen_kit/dialogs.h"
 #include "storage/cdb_access.h"
 
 using namespace vela_cdb;
@@ -20,8 +17,8 @@ std::string Parameter(IGCDBNode* page, int32_t index) {
 
 }  // namespace
 
-VelaGamePerformer::VelaGamePerformer(VelaScenario* engine, VelaPerformerDevices devices, VelaStoryPictures pictures)
-    : VelaPerformer(std::move(devices)), engine_for_widgets_(engine), pictures_(std::move(pictures)) {}
+VelaGamePerformer::VelaGamePerformer(IGFrameHost& host, VelaScenario* engine, VelaStoryPictures pictures)
+    : VelaPerformer(host), engine_for_widgets_(engine), pictures_(std::move(pictures)) {}
 
 VelaGamePerformer::~VelaGamePerformer() { Stop(); }
 
@@ -56,25 +53,46 @@ void VelaGamePerformer::PageInfo(IGCDBNode* node) {
     node->GetNode("chaptor")->CopyFrom(chaptor);
 }
 
+// ---- the game's own commands ----------------------------------------------------
+
+const std::map<std::string, VelaGamePerformer::Command, std::less<>>& VelaGamePerformer::Commands() {
+  static const std::map<std::string, Command, std::less<>> commands = {
+      {"$f3_logic_main", &VelaGamePerformer::Nothing},      {"$otherview_begin", &VelaGamePerformer::OtherViewBegin},
+      {"$otherview_end", &VelaGamePerformer::OtherViewEnd}, {"$name_entry", &VelaGamePerformer::NameEntry},
+      {"$st_L_begin", &VelaGamePerformer::ZoomIn},          {"$st_L_end", &VelaGamePerformer::ZoomOut},
+  };
+  return commands;
+}
+
 int VelaGamePerformer::SpecialCommand(IGCDBNode* page) {
-  VelaScenario* engine = Engine();
-  const std::string command = ReadString(page, "sequence/command");
-  IGCDBNode* system = engine ? engine->GetSystemCDB() : nullptr;
-  if (command == "$otherview_begin") {
-    WriteLong(system, "avg/viewpoint/frametype", 1);
-    WriteLong(system, "avg/viewpoint/person", std::atoi(Parameter(page, 0).c_str()));
-  } else if (command == "$otherview_end") {
-    WriteLong(system, "avg/viewpoint/frametype", 0);
-    WriteLong(system, "avg/viewpoint/person", 0);
-  } else if (command == "$name_entry") {
-    if (name_entry_) return name_entry_() ? 1 : 2;
-  } else if (command == "$st_L_begin") {
-    return ZoomPage(page, 10);
-  } else if (command == "$st_L_end") {
-    return ZoomPage(page, 0);
-  }
+  auto command = Commands().find(ReadString(page, "sequence/command"));
+  return command == Commands().end() ? 1 : (this->*command->second)(page);
+}
+
+int VelaGamePerformer::Nothing(IGCDBNode*) { return 1; }
+
+int VelaGamePerformer::OtherViewBegin(IGCDBNode* page) {
+  IGCDBNode* system = Engine() ? Engine()->GetSystemCDB() : nullptr;
+  WriteLong(system, "avg/viewpoint/frametype", 1);
+  WriteLong(system, "avg/viewpoint/person", std::atoi(Parameter(page, 0).c_str()));
   return 1;
 }
+
+int VelaGamePerformer::OtherViewEnd(IGCDBNode*) {
+  IGCDBNode* system = Engine() ? Engine()->GetSystemCDB() : nullptr;
+  WriteLong(system, "avg/viewpoint/frametype", 0);
+  WriteLong(system, "avg/viewpoint/person", 0);
+  return 1;
+}
+
+int VelaGamePerformer::NameEntry(IGCDBNode*) {
+  if (!screens_) return 1;
+  return screens_->Open(VelaScreenId::kNameEntry, {Host()}) == VelaScreenOutcome::kAbandoned ? 2 : 1;
+}
+
+int VelaGamePerformer::ZoomIn(IGCDBNode* page) { return ZoomPage(page, 10); }
+
+int VelaGamePerformer::ZoomOut(IGCDBNode* page) { return ZoomPage(page, 0); }
 
 int VelaGamePerformer::ZoomPage(IGCDBNode* page, int32_t mode) {
   VelaScenario* engine = Engine();
@@ -94,16 +112,12 @@ int VelaGamePerformer::ZoomPage(IGCDBNode* page, int32_t mode) {
   return PerformPage();
 }
 
-// Until the game has its history screen, a notice says so. It runs inside
-// the "history" request, so it processes no further requests.
+// The history runs inside the "history" request; a game without its
+// screen says so (the catalogue's notice).
 void VelaGamePerformer::ShowHistory(IGCDBNode* history) {
-  if (history_) {
-    history_(history);
+  if (!screens_) {
+    VelaPerformer::ShowHistory(history);
     return;
   }
-  VelaDialogHost host;
-  host.root = Devices().root;
-  host.input = Devices().input;
-  host.step = [this] { Step(); };
-  ShowNotice(kVelaNoHistoryNotice, kNoHistoryNoticeMs, {}, host);
+  screens_->Open(VelaScreenId::kHistory, {Host(), history});
 }

@@ -1,35 +1,35 @@
 // The game's performer: the base performer with the game's text window and
-// choice menu, the game's extension commands and the save data's page
+// choice menu, the game's own commands, and the save data's page
 // description. The game flow gives it the handlers of the game's own
 // requests ("system", "save", "load", ...) through the registrar, which
-// Attach calls once the performer's own requests are registered.
+// Attach calls once the performer's own requests are registered, and the
+// catalogue through which it opens the history and the name entry.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "performer/performer.h"
 #include "screen_kit/choice_menu.h"
 #include "screen_kit/text_window.h"
+#include "screens/screen_catalogue.h"
 
 class VelaGamePerformer final : public VelaPerformer {
  public:
-  // How long the notice of the missing history screen stays.
-  static constexpr int32_t kNoHistoryNoticeMs = 1500;
-
-  explicit VelaGamePerformer(VelaScenario* engine,
-                             VelaPerformerDevices devices = VelaPerformerDevices::FromApplication(),
-                             VelaStoryPictures pictures = VelaLoadStoryPicture);
+  VelaGamePerformer(IGFrameHost& host, VelaScenario* engine, VelaStoryPictures pictures = VelaLoadStoryPicture);
   ~VelaGamePerformer() override;
 
   // Called by every Attach after the performer's own requests.
   void SetRequestRegistrar(std::function<void(VelaScenario&)> registrar) { registrar_ = std::move(registrar); }
-  // Shows the history; until the game has its history screen, a notice.
-  void SetHistoryScreen(std::function<void(IGCDBNode*)> show) { history_ = std::move(show); }
-  // Runs the name entry ("$name_entry"); true when the name was decided.
-  void SetNameEntry(std::function<bool()> run) { name_entry_ = std::move(run); }
+  // Where the history and the name entry are opened (it must outlive the
+  // performer); without it the history is the base performer's (nothing
+  // shown) and "$name_entry" keeps the names.
+  void SetScreens(const VelaScreenCatalogue* screens) { screens_ = screens; }
 
   void Attach(VelaScenario* engine) override;
   void PageInfo(IGCDBNode* node) override;
+  // The game's own commands (Commands()); any other does nothing.
   int SpecialCommand(IGCDBNode* page) override;
   void ShowHistory(IGCDBNode* history) override;
 
@@ -41,8 +41,22 @@ class VelaGamePerformer final : public VelaPerformer {
   void DestroyPlanes() override;
 
  private:
-  // "$st_L_begin" and "$st_L_end": a page of the same pictures without text
-  // or stands, going into the zoom mode (10) or out of it (0).
+  // A command of command rows, by its name as written ("$name_entry"): the
+  // value is the command's result (1 go on, 2 stop the story).
+  using Command = int (VelaGamePerformer::*)(IGCDBNode* page);
+  static const std::map<std::string, Command, std::less<>>& Commands();
+
+  int Nothing(IGCDBNode* page);
+  // "$otherview_begin" person and "$otherview_end": another character's
+  // viewpoint frame of the text window.
+  int OtherViewBegin(IGCDBNode* page);
+  int OtherViewEnd(IGCDBNode* page);
+  // "$name_entry": the protagonist's name; given up, the story stops.
+  int NameEntry(IGCDBNode* page);
+  // "$st_L_begin" time and "$st_L_end" time: a page of the same pictures
+  // without text or stands, going into the zoom mode (10) or out of it (0).
+  int ZoomIn(IGCDBNode* page);
+  int ZoomOut(IGCDBNode* page);
   int ZoomPage(IGCDBNode* page, int32_t mode);
 
   VelaScenario* engine_for_widgets_;
@@ -50,10 +64,5 @@ class VelaGamePerformer final : public VelaPerformer {
   ref_ptr<VelaTextWindow> text_window_;
   ref_ptr<VelaChoiceMenu> choice_menu_;
   std::function<void(VelaScenario&)> registrar_;
-  std::function<void(IGCDBNode*)> history_;
-  std::function<bool()> name_entry_;
+  const VelaScreenCatalogue* screens_ = nullptr;
 };
-
-// The notice the history request gives while the game has no history
-// screen.
-inline constexpr const char kVelaNoHistoryNotice[] = "履歴画面はまだありません";

@@ -1,6 +1,6 @@
-// What the game flow reaches beyond the scenario engine: the screens around
-// the story, the common dialogs, the scene transition, the music, the input
-// and the frame, and the story's performer. The game's application uses the
+// What the game flow reaches beyond the scenario engine, its frame host and
+// its catalogue of screens: the common dialogs, the logo, the title and the
+// staff roll, and the story's performer. The game's application uses the
 // real ones (VelaLiveGameServices); the flow's tests put fakes in their place.
 #pragma once
 
@@ -11,18 +11,10 @@
 
 #include "framework/component/ref_ptr.h"
 #include "scenario/performer_interface.h"
+#include "screens/screen_catalogue.h"
 #include "storage/stream.h"
 
 class VelaScenario;
-
-// How a screen that is reached from the title or the story ended.
-enum class VelaScreenOutcome {
-  kUnavailable,  // the game has no such screen yet: nothing was shown
-  kClosed,       // shown and left
-  kLoadChosen,   // the save/load screen chose a save (it is the engine's pending load)
-};
-
-enum class VelaSaveLoadMode { kSave, kLoad };
 
 // One run of the story's performer: made and started before the engine's
 // Play, stopped after it.
@@ -41,18 +33,6 @@ class VelaGameServices {
  public:
   virtual ~VelaGameServices() = default;
 
-  // ---- the frame, the input and the transition --------------------------------
-  // One frame of the application.
-  virtual void Step() = 0;
-  // A key or button was newly pressed this frame.
-  virtual bool AnyPressed() = 0;
-  virtual void KeepScreen() = 0;
-  // A cross fade of easing type 4 without a rule, for ms, waited for.
-  virtual void Fade(int32_t ms) = 0;
-  virtual void StopMusic(int32_t fade_out_ms) = 0;
-  // The sound effects the screens' buttons play by id.
-  virtual void RegisterInterfaceSounds() = 0;
-
   // ---- the dialogs ------------------------------------------------------------
   virtual bool AskYesNo(const char* message) = 0;
   // The question before the game ends (kVelaAskQuit) in the game's own
@@ -61,22 +41,20 @@ class VelaGameServices {
   // The notice runs the engine's requests each frame while it is shown.
   virtual void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) = 0;
 
-  // ---- the screens ------------------------------------------------------------
-  virtual void ShowLogo(VelaScenario& engine) = 0;
+  // ---- the screens that open and close the game ------------------------------------
+  // The logo and the title call; global: the global data ("mirekosta/isfirst").
+  virtual void ShowLogo(IGCDBNode* global) = 0;
   // The title's result (1 new game, 2 load, 3 configuration, 4 volume,
-  // 5 gallery, 8 end).
-  virtual int32_t RunTitle(int32_t exit_flags_sum) = 0;
-  virtual VelaScreenOutcome ShowSaveLoadScreen(VelaSaveLoadMode mode, VelaScenario& engine) = 0;
-  // page "" is the first page, "volume" the volume page.
-  virtual VelaScreenOutcome ShowConfigScreen(const char* page, VelaScenario& engine) = 0;
-  virtual VelaScreenOutcome ShowGallery(VelaScenario& engine) = 0;
-  virtual VelaScreenOutcome ShowSystemMenu(VelaScenario& engine) = 0;
+  // 5 gallery, 8 end); the buttons of the screens the game does not have
+  // are disabled.
+  virtual int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet& screens) = 0;
   // The credits after an ending; seen: an ending had been reached before.
   virtual void StaffRoll(bool seen) = 0;
 
   // ---- the story ----------------------------------------------------------------
-  // Makes and starts the performer of one run; registrar is what its
-  // attach gives the engine (the system requests).
-  virtual std::unique_ptr<IGStoryRun> StartStory(VelaScenario& engine,
+  // Makes and starts the performer of one run and the toolbar over it; the
+  // performer opens the history and the name entry through the screens, and
+  // registrar is what its attach gives the engine (the system requests).
+  virtual std::unique_ptr<IGStoryRun> StartStory(VelaScenario& engine, const VelaScreenCatalogue& screens,
                                                  std::function<void(VelaScenario&)> registrar) = 0;
 };

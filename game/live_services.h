@@ -1,29 +1,26 @@
-// The game flow's services in the running program: the application's
-// frame, input, transition and sound devices, and the game's screens.
+// The game flow's services in the running program: the game's dialogs,
+// logo, title and staff roll in the game's frame, and its performer.
 #pragma once
 
+#include "framework/app/frame_host.h"
 #include "game/game_services.h"
 
 class VelaLiveGameServices final : public VelaGameServices {
  public:
-  void Step() override;
-  bool AnyPressed() override;
-  void KeepScreen() override;
-  void Fade(int32_t ms) override;
-  void StopMusic(int32_t fade_out_ms) override;
-  void RegisterInterfaceSounds() override;
+  // The host must outlive the services.
+  explicit VelaLiveGameServices(IGFrameHost& host) : host_(host) {}
 
   bool AskYesNo(const char* message) override;
   std::optional<bool> AskToQuit() override;
   void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) override;
 
-  void ShowLogo(VelaScenario& engine) override;
-  int32_t RunTitle(int32_t exit_flags_sum) override;
-  VelaScreenOutcome ShowSaveLoadScreen(VelaSaveLoadMode mode, VelaScenario& engine) override;
-  VelaScreenOutcome ShowConfigScreen(const char* page, VelaScenario& engine) override;
-  VelaScreenOutcome ShowGallery(VelaScenario& engine) override;
-  VelaScreenOutcome ShowSystemMenu(VelaScenario& engine) override;
+  void ShowLogo(IGCDBNode* global) override;
+  int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet& screens) override;
   void StaffRoll(bool seen) override;
 
-  std::unique_ptr<IGStoryRun> StartStory(VelaScenario& engine, std::function<void(VelaScenario&)> registrar) override;
+  std::unique_ptr<IGStoryRun> StartStory(VelaScenario& engine, const VelaScreenCatalogue& screens,
+                                         std::function<void(VelaScenario&)> registrar) override;
+
+ private:
+  IGFrameHost& host_;
 };

@@ -1,8 +1,16 @@
 // The composition root: every class of the program, registered layer by
-// layer from the bottom up. The framework's own classes are registered by
-// the interface manager itself.
+// layer from the bottom up (the framework's own classes are registered by
+// the interface manager itself), and the screens around the story, each
+// bound to the part of the engine it works on.
 #pragma once
 
+#include "screens/screen_catalogue.h"
+
 class IGInterfaceMng;
+class VelaScenario;
 
 void VelaRegisterProgramClasses(IGInterfaceMng& manager);
+
+// Registers every screen the game has with the catalogue. The engine must
+// outlive the catalogue's use of the screens.
+void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "framework/app/scene_transition.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/counter.h"
@@ -51,13 +50,13 @@ void VelaStaffRoll::Roll(int32_t height, VelaTimeCounter& clock, const std::func
   for (;;) {
     const int32_t t = clock.Get();
     place(VelaStaffRollMotion::TopAt(t, height));
-    if (t >= duration || pressed_()) return;
-    step_();
+    if (t >= duration || host_.AnyPressed()) return;
+    host_.Step();
   }
 }
 
 void VelaStaffRoll::Run(bool seen) {
-  ref_ptr<IGRootJob> root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
+  IGRootJob* root = host_.RootJob();
   ref_ptr<IGFillSprite> dark = VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass);
   ref_ptr<IGSpriteBg> credits = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
   if (!root || !dark || !credits) return;
@@ -81,13 +80,13 @@ void VelaStaffRoll::Run(bool seen) {
   dark->SetSize(kScreenWidth, VelaStaffRollMotion::kScreenHeight);
   dark->AddChild(credits.get(), 1);
   credits->SetPos(0, VelaStaffRollMotion::kScreenHeight, 0);
-  KeepScreen();
+  host_.KeepScreen();
   root->AddChild(dark.get(), kPriority);
   ref_ptr<IGFaderPlugin> fade(new SfCrossFade(kFadeEasing));
-  FadeAndWait(fade.get(), kFadeMs);
+  host_.FadeAndWait(fade.get(), kFadeMs);
 
   VelaTimeCounter clock;
   Roll(height, clock, [&credits](int32_t top) { credits->SetPos(0, top, 0); });
-  KeepScreen();
+  host_.KeepScreen();
   dark->Remove();
 }

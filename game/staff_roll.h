@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "framework/app/frame_host.h"
+
 class VelaTimeCounter;
 
 // Where the credits stand and when they are through.
@@ -25,9 +27,8 @@ std::string VelaStaffRollText(bool seen);
 
 class VelaStaffRoll {
  public:
-  // step runs one frame; pressed says a key or button went down this frame.
-  VelaStaffRoll(std::function<void()> step, std::function<bool()> pressed)
-      : step_(std::move(step)), pressed_(std::move(pressed)) {}
+  // Runs in the host's frame; a key or button pressed there ends the roll.
+  explicit VelaStaffRoll(IGFrameHost& host) : host_(host) {}
   // Fades in over the kept screen, rolls, and returns with the roll kept as
   // the screen the next fade starts from.
   void Run(bool seen);
@@ -36,6 +37,5 @@ class VelaStaffRoll {
   void Roll(int32_t height, VelaTimeCounter& clock, const std::function<void(int32_t top)>& place);
 
  private:
-  std::function<void()> step_;
-  std::function<bool()> pressed_;
+  IGFrameHost& host_;
 };

@@ -28,47 +28,25 @@ void VelaSystemRequests::RegisterWith(VelaScenario& engine) {
 
 int VelaSystemRequests::HandleRequest(std::string_view name, std::string_view parameter, VelaScenario* engine) {
   if (!engine) return kGoOn;
-  if (name == "system") return SystemMenu(*engine);
-  if (name == "save") return SaveScreen(*engine);
-  if (name == "load") return LoadScreen(*engine);
-  if (name == "config") return ConfigScreen(*engine, "");
-  if (name == "volume") return ConfigScreen(*engine, "volume");
+  if (name == "system") return Screen(*engine, VelaScreenId::kSystemMenu);
+  if (name == "save") return Screen(*engine, VelaScreenId::kSave);
+  if (name == "load") return Screen(*engine, VelaScreenId::kLoad);
+  if (name == "config") return Screen(*engine, VelaScreenId::kConfig);
+  if (name == "volume") return Screen(*engine, VelaScreenId::kVolume);
   if (name == "return") return ReturnToTitle(*engine);
   if (name == "qsave") return QuickSave(*engine, parameter);
   if (name == "qload") return QuickLoad(*engine);
   return kGoOn;
 }
 
-// A screen the game does not have yet says so; it never pretends to have
-// run.
-void VelaSystemRequests::NoticeIfUnavailable(VelaScreenOutcome outcome, const char* notice, VelaScenario& engine) {
-  if (outcome == VelaScreenOutcome::kUnavailable) services_.ShowNotice(notice, kVelaUnavailableNoticeMs, &engine);
-}
-
-int VelaSystemRequests::SystemMenu(VelaScenario& engine) {
-  NoticeIfUnavailable(services_.ShowSystemMenu(engine), kVelaNoSystemMenuNotice, engine);
-  return kGoOn;
-}
-
-int VelaSystemRequests::SaveScreen(VelaScenario& engine) {
-  VelaScreenOutcome outcome = services_.ShowSaveLoadScreen(VelaSaveLoadMode::kSave, engine);
-  engine.ClearPendingRequest();
-  NoticeIfUnavailable(outcome, kVelaNoSaveScreenNotice, engine);
-  return kGoOn;
-}
-
-int VelaSystemRequests::LoadScreen(VelaScenario& engine) {
-  VelaScreenOutcome outcome = services_.ShowSaveLoadScreen(VelaSaveLoadMode::kLoad, engine);
-  engine.ClearPendingRequest();
-  NoticeIfUnavailable(outcome, kVelaNoLoadScreenNotice, engine);
+// A load chosen on the load screen stops the story, which the flow then
+// starts again from the save. A request raised while the screen was open
+// is dropped with it (the system menu's choice is asked for after it has
+// closed, and so is kept).
+int VelaSystemRequests::Screen(VelaScenario& engine, VelaScreenId screen) {
+  const VelaScreenOutcome outcome = screens_.Open(screen, {host_});
+  if (screen != VelaScreenId::kSystemMenu) engine.ClearPendingRequest();
   return outcome == VelaScreenOutcome::kLoadChosen ? kStop : kGoOn;
-}
-
-int VelaSystemRequests::ConfigScreen(VelaScenario& engine, const char* page) {
-  VelaScreenOutcome outcome = services_.ShowConfigScreen(page, engine);
-  engine.ClearPendingRequest();
-  NoticeIfUnavailable(outcome, kVelaNoConfigScreenNotice, engine);
-  return kGoOn;
 }
 
 int VelaSystemRequests::ReturnToTitle(VelaScenario& engine) {

@@ -6,9 +6,11 @@
 
 #include <string_view>
 
+#include "framework/app/frame_host.h"
 #include "framework/component/ref_ptr.h"
 #include "game/game_services.h"
 #include "scenario/performer_interface.h"
+#include "screens/screen_catalogue.h"
 
 class VelaScenario;
 
@@ -23,13 +25,6 @@ inline constexpr char kVelaAskQuickSave[] = "クイックセーブします。�
 inline constexpr char kVelaAskQuickLoad[] = "クイックロードします。よろしいですか？";
 inline constexpr char kVelaAskReturnToTitle[] = "タイトルに戻ります。よろしいですか？";
 inline constexpr char kVelaAskEndReplay[] = "回想をを終了します。よろしいですか？";
-// The screens the game does not have yet answer with these notices.
-inline constexpr char kVelaNoSaveScreenNotice[] = "セーブ画面はまだありません";
-inline constexpr char kVelaNoLoadScreenNotice[] = "ロード画面はまだありません";
-inline constexpr char kVelaNoConfigScreenNotice[] = "設定画面はまだありません";
-inline constexpr char kVelaNoSystemMenuNotice[] = "システムメニューはまだありません";
-inline constexpr char kVelaNoGalleryNotice[] = "ギャラリーはまだありません";
-inline constexpr int32_t kVelaUnavailableNoticeMs = 2000;
 
 // True when the stream holds a save this engine can load: its header and
 // state are read and checked. The stream is left where it was.
@@ -37,21 +32,22 @@ bool VelaIsLoadableSave(VelaScenario& engine, IGStream* stream);
 
 class VelaSystemRequests final : public VelaTracked<IGRequestHandler> {
  public:
-  // The services must outlive the engines the handler is registered with.
-  explicit VelaSystemRequests(VelaGameServices& services) : services_(services) {}
+  // The screens run in the host's frame. The services, the screens and the
+  // host must outlive the engines the handler is registered with.
+  VelaSystemRequests(VelaGameServices& services, const VelaScreenCatalogue& screens, IGFrameHost& host)
+      : services_(services), screens_(screens), host_(host) {}
 
   void RegisterWith(VelaScenario& engine);
   int HandleRequest(std::string_view name, std::string_view parameter, VelaScenario* engine) override;
 
  private:
-  int SystemMenu(VelaScenario& engine);
-  int SaveScreen(VelaScenario& engine);
-  int LoadScreen(VelaScenario& engine);
-  int ConfigScreen(VelaScenario& engine, const char* page);
+  // The screen's request: it runs to its end, then the request is done.
+  int Screen(VelaScenario& engine, VelaScreenId screen);
   int ReturnToTitle(VelaScenario& engine);
   int QuickSave(VelaScenario& engine, std::string_view parameter);
   int QuickLoad(VelaScenario& engine);
-  void NoticeIfUnavailable(VelaScreenOutcome outcome, const char* notice, VelaScenario& engine);
 
   VelaGameServices& services_;
+  const VelaScreenCatalogue& screens_;
+  IGFrameHost& host_;
 };

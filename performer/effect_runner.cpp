@@ -75,7 +75,13 @@ VelaResult VelaEffectRunner::ProcessEffectCommand(IGCDBNode* line, IGCDBNode* pa
   if (!line || !page) return E_FAIL;
   VelaEffectParams params(line, host_.Engine());
   auto rule = Commands().find(params.Command());
-  if (rule == Commands().end()) return S_OK;  // not a command of the effect column: nothing to do
+  if (rule == Commands().end()) {
+    // Not a command of the effect column: nothing to do, but an author
+    // wants to know of a misspelt one.
+    if (!params.Command().empty())
+      DebugLine("VelaPerformer::ProcessEffectCommand 知らないエフェクトコマンドです(%s)", params.Command().c_str());
+    return S_OK;
+  }
   bool complete = true;
   for (const char* name : rule->second.required) complete = params.Require(name) && complete;
   if (!complete) return E_FAIL;

@@ -30,7 +30,8 @@ class VelaEffectRunner {
 
   // Carries out one command line of the page. In check mode only the
   // parameters are checked (and reported). E_FAIL for a missing required
-  // parameter or a malformed "s_fade" param.
+  // parameter or a malformed "s_fade" param. A command nobody knows does
+  // nothing and writes a debug line.
   VelaResult ProcessEffectCommand(IGCDBNode* line, IGCDBNode* page, bool check_only);
   // Every command line of the page in order, then the running objects
   // brought in line with the page's continual effects.

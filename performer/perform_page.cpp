@@ -53,7 +53,7 @@ int32_t StandCount(IGCDBNode* page) {
 
 void VelaPerformer::DeriveMode(IGCDBNode* page) { mode_ = VelaDerivePageMode(page, Config(), System()); }
 
-bool VelaPerformer::IsFading() const { return devices_.transition && devices_.transition->IsFading(); }
+bool VelaPerformer::IsFading() const { return host_.IsFading(); }
 
 bool VelaPerformer::IsIdle() { return !effects_.IsBusy() && !IsFading(); }
 
@@ -71,7 +71,7 @@ int VelaPerformer::PerformPage() {
   // Scene fades hold the page only when the page says so ("s_fade").
   if (!HasLong(page, "page_setting/scene_fade/nonwait")) WriteLong(page, "page_setting/scene_fade/nonwait", 1);
   ShowPictures(page, previous, hide);
-  VelaPlayPageMusic(devices_.music.get(), *ramp_, engine_->GetTableCDB(), page, previous);
+  VelaPlayPageMusic(host_.Music(), *ramp_, engine_->GetTableCDB(), page, previous);
   StartVoices(page);
   page_counter_.Set(0, 0);
   int32_t wait = mode_.wait_ms;
@@ -111,12 +111,12 @@ void VelaPerformer::ShowSceneChange(IGCDBNode* page, IGCDBNode* previous, bool h
     SetWindowVisible(hide, kWindowFadeMs);
     LiftWindow(kLiftedWindowPriority);
     Step();
-    if (devices_.transition) devices_.transition->KeepScreen();
+    host_.KeepScreen();
     Step();
     ApplyPlanes(page, previous, 0);
     Step();
   } else {
-    if (devices_.transition) devices_.transition->KeepScreen();
+    host_.KeepScreen();
     Step();
     ApplyPlanes(page, previous, 0);
     SetWindowVisible(hide, 0);
@@ -139,7 +139,7 @@ void VelaPerformer::StartVoices(IGCDBNode* page) {
   const std::string voice = ReadString(page, "text/voice");
   const int32_t level = EffectiveSkipLevel();
   if (voice.empty() || level >= 3 || (!mode_.ends_message && level >= 2)) return;
-  VelaOpenPageVoices(voices_, devices_.pcm.get(), ReadString(page, "text/true_name"), voice,
+  VelaOpenPageVoices(voices_, host_.PcmDevice(), ReadString(page, "text/true_name"), voice,
                      ReadLong(page, "page_setting/voice_setting/volume"), Config(), engine_->GetLocalCDB());
   voices_.PlayAll();
 }
@@ -199,8 +199,8 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
 // The advance, message-skip and skip-to-menu actions, while no sprite holds
 // the input focus.
 bool VelaPerformer::AdvancePressed() {
-  IGInput* input = devices_.input.get();
-  if (!input || (devices_.root && devices_.root->GetFocus())) return false;
+  IGInput* input = host_.Input();
+  if (!input || host_.Focus()) return false;
   for (uint32_t code : {kActionAdvance, kActionMessageSkip, kActionSkipToMenu})
     if (input->GetState(code) & kInputPressed) return true;
   return false;
@@ -216,8 +216,8 @@ void VelaPerformer::RaiseKeyRequests() {
       {kActionScrollDown, "history"}, {kActionHideWindow, "win_hide"}, {kActionSkipToMenu, "skip_to_menu"},
       {kActionAutoplay, "autoplay"},  {kActionMute, "mute"},
   };
-  IGInput* input = devices_.input.get();
-  if (!input || (devices_.root && devices_.root->GetFocus())) return;
+  IGInput* input = host_.Input();
+  if (!input || host_.Focus()) return;
   for (const auto& key : kKeyRequests)
     if (input->GetState(key.code) & kInputPressed) {
       engine_->Request(key.request, "");
@@ -229,7 +229,7 @@ void VelaPerformer::EndPage() {
   if (window_) window_->ShowWaitCursor(false);
   if (IsFading()) {
     Step();
-    devices_.transition->EndFade();
+    host_.EndFade();
     Step();
   }
   FinishWindowEffect();
@@ -249,10 +249,11 @@ void VelaPerformer::FinishWindowEffect() {
 // ---- the window ----------------------------------------------------------------------------
 
 void VelaPerformer::LiftWindow(int32_t priority) {
-  if (!window_ || !devices_.root) return;
+  IGRootJob* root = host_.RootJob();
+  if (!window_ || !root) return;
   IGSprite* sprite = window_->Sprite();
   if (sprite->HasParent()) sprite->Remove();
-  devices_.root->AddChild(sprite, priority);
+  root->AddChild(sprite, priority);
   window_lifted_ = true;
 }
 
@@ -292,15 +293,15 @@ void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
 
 void VelaPerformer::SceneFade(IGCDBNode* page, int32_t change) {
   // Without a screen there is nothing to fade (and no rule picture to load).
-  if (!devices_.transition) return;
+  if (!host_.Transition()) return;
   int32_t ms = ReadLong(page, "page_setting/scene_fade/time");
   if (ms == 0) ms = DefaultFadeTime(change);
   const VelaScreenEffect effect = VelaScreenEffectFrom(ReadString(Config(), "screen/screen_effect"));
   VelaSceneFade fade = VelaChooseSceneFade(page->FindNode("page_setting/scene_fade"), ms, effect);
   if (!fade.plugin) return;
-  devices_.transition->StartFade(fade.plugin.get(), fade.duration_ms);
+  host_.StartFade(fade.plugin.get(), fade.duration_ms);
   if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) return;
-  while (devices_.transition->IsFading()) Step();
+  while (IsFading()) Step();
 }
 
 void VelaPerformer::PlaceStands(const int32_t x[2]) {
@@ -372,13 +373,13 @@ int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
     bands[i]->SetColor(0, 0, 0, 255);
     bands[i]->SetSize(kVelaScreenWidth, kVelaLetterboxBand);
     bands[i]->SetPos(0, from[i], 0);
-    if (devices_.root) devices_.root->AddChild(bands[i].get(), kZoomBandPriority);
+    if (IGRootJob* root = host_.RootJob()) root->AddChild(bands[i].get(), kZoomBandPriority);
   }
   ref_ptr<IGSprite> letterbox;
   if (zoom_in) {
     ref_ptr<IGBg> picture = VelaMakeLetterbox();
     letterbox = VelaMakePictureSprite(picture.get());
-    if (letterbox && devices_.root) devices_.root->AddChild(letterbox.get(), kLetterboxPriority);
+    if (IGRootJob* root = host_.RootJob(); letterbox && root) root->AddChild(letterbox.get(), kLetterboxPriority);
   } else {
     if (VelaPlane* overlay = FindPlane("ov")) overlay->SetContent(nullptr, 0);
     WriteString(page, "/plane/overlap/name", "");
@@ -390,7 +391,7 @@ int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
       if (bands[i]) bands[i]->SetPos(0, static_cast<int32_t>(from[i] + (to[i] - from[i]) * k), 0);
     Step();
   }
-  if (devices_.transition) devices_.transition->EndFade();
+  host_.EndFade();
   Step();
   for (auto& band : bands)
     if (band && band->HasParent()) band->Remove();
@@ -398,9 +399,9 @@ int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
     if (letterbox->HasParent()) letterbox->Remove();
     if (VelaPlane* overlay = FindPlane("ov")) overlay->SetContent(letterbox.get(), 0);
   }
-  if (devices_.transition) {
+  if (host_.Transition()) {
     ref_ptr<IGFaderPlugin> instant(new SfCrossFade(kEaseSineInOut));
-    devices_.transition->StartFade(instant.get(), 0);
+    host_.StartFade(instant.get(), 0);
   }
   LowerWindow();
   return ms;

@@ -15,17 +15,6 @@
 
 using namespace vela_cdb;
 
-VelaPerformerDevices VelaPerformerDevices::FromApplication() {
-  VelaPerformerDevices devices;
-  devices.root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
-  devices.input = VelaGetSingleton<IGInput>(vela_id::kInput);
-  devices.music = VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng);
-  devices.pcm = VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice);
-  devices.sound_effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
-  devices.display = VelaGetSingleton<IGDisplay>(vela_id::kDisplay);
-  return devices;
-}
-
 // A request the performer answers. The engine keeps a reference to it; the
 // performer unregisters it and cuts it off at Detach, so that a request
 // raised afterwards never reaches a performer that has gone.
@@ -43,10 +32,9 @@ class VelaPerformer::Request final : public VelaTracked<IGRequestHandler> {
   std::function<int(VelaPerformer&)> handle_;
 };
 
-VelaPerformer::VelaPerformer(VelaPerformerDevices devices)
-    : devices_(std::move(devices)), root_sprite_(new VelaSprite()), effects_(*this), ramp_(new VelaMusicRamp()) {
-  if (!devices_.transition && devices_.display) devices_.transition = devices_.display->GetTransition();
-  ramp_->SetMusic(devices_.music.get());
+VelaPerformer::VelaPerformer(IGFrameHost& host)
+    : host_(host), root_sprite_(new VelaSprite()), effects_(*this), ramp_(new VelaMusicRamp()) {
+  ramp_->SetMusic(host_.Music());
 }
 
 VelaPerformer::~VelaPerformer() {
@@ -60,7 +48,7 @@ VelaPerformer::~VelaPerformer() {
 
 void VelaPerformer::Start() {
   if (shown_) return;
-  if (devices_.root) devices_.root->AddChild(root_sprite_.get(), 0);
+  if (IGRootJob* root = host_.RootJob()) root->AddChild(root_sprite_.get(), 0);
   planes_ = std::make_unique<VelaPlanes>();
   root_sprite_->AddChild(planes_->Container(), 0);
   CreatePlanes();
@@ -96,8 +84,8 @@ void VelaPerformer::SetStoryWidgets(IGStoryTextWindow* window, IGStoryMenu* menu
 void VelaPerformer::Attach(VelaScenario* engine) {
   engine_ = engine;
   voices_.Clear();
-  if (devices_.root && !ramp_->HasParent()) devices_.root->AddChild(ramp_.get(), 0);
-  loader_ = devices_.loader;
+  if (IGRootJob* root = host_.RootJob(); root && !ramp_->HasParent()) root->AddChild(ramp_.get(), 0);
+  loader_ = given_loader_;
   if (!loader_ && engine_)
     loader_ = std::make_shared<VelaTablePlaneLoader>(engine_->GetTableCDB(), engine_->GetGlobalCDB());
   RegisterRequests();
@@ -149,12 +137,7 @@ int32_t VelaPerformer::EffectiveSkipLevel() {
 
 int32_t VelaPerformer::PageSkipLevel() { return VelaPageSkipLevel(mode_, engine_ ? engine_->SkipLevel() : 0); }
 
-void VelaPerformer::Step() {
-  if (devices_.step)
-    devices_.step();
-  else
-    StepCurrent();
-}
+void VelaPerformer::Step() { host_.Step(); }
 
 IGSprite* VelaPerformer::FindSprite(std::string_view name) {
   if (name == "sc") return root_sprite_.get();
@@ -162,7 +145,7 @@ IGSprite* VelaPerformer::FindSprite(std::string_view name) {
 }
 
 void VelaPerformer::AddEffectJob(IGJob* job) {
-  if (devices_.root) devices_.root->AddChild(job, 0);
+  if (IGRootJob* root = host_.RootJob()) root->AddChild(job, 0);
 }
 
 IGCDBNode* VelaPerformer::Config() const {
@@ -238,7 +221,7 @@ int VelaPerformer::HideWindowRequest() {
     visible[i] = sprites[i]->IsVisible();
     sprites[i]->SetVisible(false);
   }
-  IGInput* input = devices_.input.get();
+  IGInput* input = host_.Input();
   while (input && input->AnyPressed()) Step();
   do {
     Step();

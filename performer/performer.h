@@ -18,11 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/app/frame_host.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/counter.h"
-#include "framework/jobs/root_job.h"
-#include "framework/module_api/display.h"
-#include "framework/module_api/sound.h"
 #include "performer/effect_host.h"
 #include "performer/effect_runner.h"
 #include "performer/page_mode.h"
@@ -31,29 +29,6 @@
 #include "performer/planes.h"
 #include "scenario/performer_interface.h"
 #include "screen_kit/story_window.h"
-
-class IGInput;
-
-// What the performer works with. Any device may be null: the headless
-// runner has no window and no sound.
-struct VelaPerformerDevices {
-  // One frame; empty: the running application's Step.
-  std::function<void()> step;
-  ref_ptr<IGRootJob> root;
-  ref_ptr<IGInput> input;
-  ref_ptr<IGMusicMng> music;
-  ref_ptr<IGPcmDevice> pcm;
-  ref_ptr<IGSeMng> sound_effects;
-  ref_ptr<IGDisplay> display;
-  // The scene fader; by default the display's transition.
-  ref_ptr<IGTransition> transition;
-  // Where the planes' pictures come from; by default the engine's tables
-  // through the picture manager (made at Attach).
-  std::shared_ptr<VelaPlaneLoader> loader;
-
-  // The running application's singletons.
-  static VelaPerformerDevices FromApplication();
-};
 
 // Where the page stands at the end of each round of its wait, for the
 // runner's report and the tests: the page's mode, and how long it waited.
@@ -83,7 +58,10 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   // Where two stands stand.
   static constexpr int32_t kStandPairOffset = 200;
 
-  explicit VelaPerformer(VelaPerformerDevices devices = VelaPerformerDevices::FromApplication());
+  // The frame host runs the page's frames and holds the devices it plays on;
+  // any device may be absent (the headless runner has no window and no
+  // sound). It must outlive the performer.
+  explicit VelaPerformer(IGFrameHost& host);
   ~VelaPerformer() override;
   VelaPerformer(const VelaPerformer&) = delete;
   VelaPerformer& operator=(const VelaPerformer&) = delete;
@@ -162,11 +140,14 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   void Step() override;
   IGSprite* FindSprite(std::string_view name) override;
   void AddEffectJob(IGJob* job) override;
-  IGSeMng* SoundEffects() override { return devices_.sound_effects.get(); }
-  IGDisplay* Display() override { return devices_.display.get(); }
+  IGSeMng* SoundEffects() override { return host_.SoundEffects(); }
+  IGDisplay* Display() override { return host_.Display(); }
 
   const VelaVoicePlayer& Voices() const { return voices_; }
-  const VelaPerformerDevices& Devices() const { return devices_; }
+  IGFrameHost& Host() const { return host_; }
+  // Where the planes' pictures come from; by default the engine's tables
+  // through the picture manager (made at Attach).
+  void SetPlaneLoader(std::shared_ptr<VelaPlaneLoader> loader) { given_loader_ = std::move(loader); }
 
  protected:
   // The planes come and go with the screen; a game performer adds its text
@@ -210,7 +191,8 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   IGCDBNode* Config() const;
   IGCDBNode* System() const;
 
-  VelaPerformerDevices devices_;
+  IGFrameHost& host_;
+  std::shared_ptr<VelaPlaneLoader> given_loader_;
   VelaScenario* engine_ = nullptr;
   ref_ptr<IGSprite> root_sprite_;
   std::unique_ptr<VelaPlanes> planes_;

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/app/app.h"
-#include "framework/component/guids.h"
-#include "framework/component/interface_mng.h"
-#include "framework/input/input_device.h"
+#include "framework/app/frame_host.h"
 #include "framework/jobs/interactive_sprite.h"
-#include "framework/jobs/root_job.h"
 #include "framework/jobs/sprite.h"
-#include "framework/module_api/display.h"
-#include "framework/module_api/sound.h"
 #include "platform/keys.h"
 #include "scenario/performer_interface.h"
 #include "scenario/scenario.h"
@@ -153,38 +147,13 @@ int32_t VelaVoiceVolume(int32_t volume, int32_t voice_step, int32_t speaker_step
   return static_cast<int32_t>(scale(scale(volume, voice_step), speaker_step));
 }
 
-// ---- the targets ---------------------------------------------------------------------------
-
-ref_ptr<IGInput> VelaConfigTargets::Input() { return VelaGetSingleton<IGInput>(vela_id::kInput); }
-ref_ptr<IGMouse> VelaConfigTargets::Mouse() { return VelaGetSingleton<IGMouse>(vela_id::kMouse); }
-ref_ptr<IGDisplay> VelaConfigTargets::Display() { return VelaGetSingleton<IGDisplay>(vela_id::kDisplay); }
-ref_ptr<IGPcmDevice> VelaConfigTargets::PcmDevice() { return VelaGetSingleton<IGPcmDevice>(vela_id::kPcmDevice); }
-ref_ptr<IGMusicMng> VelaConfigTargets::MusicMng() { return VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng); }
-ref_ptr<IGSeMng> VelaConfigTargets::SeMng() { return VelaGetSingleton<IGSeMng>(vela_id::kSeMng); }
-IGSprite* VelaConfigTargets::Focus() {
-  ref_ptr<IGRootJob> root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
-  return root ? root->GetFocus() : nullptr;
-}
-
-bool VelaConfigTargets::AppActive() {
-  IGApp* app = CurrentApp();
-  return app && app->IsActive();
-}
-
-void VelaConfigTargets::SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms) {
-  if (auto* app = dynamic_cast<VelaApp*>(CurrentApp())) app->SetFramePeriods(active_ms, inactive_ms);
-}
-
 // ---- the configuration tree ------------------------------------------------------------------
 
-VelaConfig::VelaConfig(VelaScenario& engine, VelaStoryState& state)
-    : engine_(engine), state_(state), targets_(std::make_unique<VelaConfigTargets>()) {}
+VelaConfig::VelaConfig(VelaScenario& engine, VelaStoryState& state) : engine_(engine), state_(state) {}
 
 VelaConfig::~VelaConfig() = default;
 
-void VelaConfig::SetTargets(std::unique_ptr<VelaConfigTargets> targets) {
-  targets_ = targets ? std::move(targets) : std::make_unique<VelaConfigTargets>();
-}
+IGFrameHost* VelaConfig::Host() const { return engine_.FrameHost(); }
 
 ref_ptr<IGCDBNode> VelaConfig::BuildDefaults() {
   ref_ptr<IGCDBNode> defaults = NewTree();
@@ -216,7 +185,7 @@ void VelaConfig::Clear() {
 VelaResult VelaConfig::BeginConfig() {
   IGCDBNode* tree = Tree();
   if (!tree) return E_FAIL;
-  if (ref_ptr<IGDisplay> display = targets_->Display()) {
+  if (IGDisplay* display = Host() ? Host()->Display() : nullptr) {
     int32_t depth = 0;
     bool fullscreen = false;
     display->GetMode(nullptr, nullptr, &depth, &fullscreen);
@@ -250,7 +219,7 @@ VelaResult VelaConfig::EndConfig(bool cancel) {
 // ---- applying ------------------------------------------------------------------------------
 
 void VelaConfig::ApplyKeyConfig() {
-  ref_ptr<IGInput> input = targets_->Input();
+  IGInput* input = Host() ? Host()->Input() : nullptr;
   if (!input) return;
   // Nothing of an older binding may survive, the gamepad's included: every
   // code is made again from its defaults.
@@ -271,7 +240,7 @@ void VelaConfig::ApplyKeyConfig() {
 }
 
 void VelaConfig::ApplyMouseHiding() {
-  ref_ptr<IGMouse> mouse = targets_->Mouse();
+  IGMouse* mouse = Host() ? Host()->Mouse() : nullptr;
   std::string value = Text("screen/mouse_hide");
   for (const HideDelay& delay : kHideDelays)
     if (mouse && value == delay.value) mouse->SetHideDelay(delay.ms);
@@ -280,11 +249,11 @@ void VelaConfig::ApplyMouseHiding() {
 void VelaConfig::ApplyFramePeriods() {
   std::string value = Text("system/cpu_share");
   for (const FramePeriods& periods : kCpuShares)
-    if (value == periods.value) targets_->SetFramePeriods(periods.active_ms, periods.inactive_ms);
+    if (value == periods.value && Host()) Host()->SetFramePeriods(periods.active_ms, periods.inactive_ms);
 }
 
 void VelaConfig::ApplyDisplayMode() {
-  ref_ptr<IGDisplay> display = targets_->Display();
+  IGDisplay* display = Host() ? Host()->Display() : nullptr;
   if (!display) return;
   int32_t width = 0, height = 0, depth = 0;
   bool fullscreen = false;
@@ -308,11 +277,13 @@ void VelaConfig::FrameWork() {
 }
 
 void VelaConfig::ApplyVolumes() {
-  if (ref_ptr<IGPcmDevice> device = targets_->PcmDevice())
+  IGFrameHost* host = Host();
+  if (!host) return;
+  if (IGPcmDevice* device = host->PcmDevice())
     device->SetMasterVolume(Integer("volume/mute") != 0 ? kVelaVolumeSilent
                                                         : VelaDeviceVolume(Integer("volume/master")));
-  if (ref_ptr<IGMusicMng> music = targets_->MusicMng()) music->SetVolume(VelaDeviceVolume(Integer("volume/bgm")));
-  if (ref_ptr<IGSeMng> effects = targets_->SeMng()) effects->SetEffectVolume(VelaDeviceVolume(Integer("volume/se")));
+  if (IGMusicMng* music = host->Music()) music->SetVolume(VelaDeviceVolume(Integer("volume/bgm")));
+  if (IGSeMng* effects = host->SoundEffects()) effects->SetEffectVolume(VelaDeviceVolume(Integer("volume/se")));
 }
 
 namespace {
@@ -336,16 +307,14 @@ VelaPoint SpriteCentre(const SpriteState& state) {
 // The focus is remembered every frame whatever the setting, so that turning
 // the setting on does not move the pointer to a button focused long ago.
 void VelaConfig::FollowFocus() {
-  IGSprite* focus = targets_->Focus();
+  IGFrameHost* host = Host();
+  IGSprite* focus = host ? host->Focus() : nullptr;
   const bool changed = focus != last_focus_;
   last_focus_ = focus;
   if (!changed || !focus || Text("screen/mouse_move") != "enable") return;
   auto* button = dynamic_cast<IGUISprite*>(focus);
-  if (!button || !button->GetNavigation() || !targets_->AppActive()) return;
-  ref_ptr<IGDisplay> display = targets_->Display();
-  IGTransition* transition = display ? display->GetTransition() : nullptr;
-  if (transition && transition->IsFading()) return;
-  ref_ptr<IGMouse> mouse = targets_->Mouse();
+  if (!button || !button->GetNavigation() || !host->IsActive() || host->IsFading()) return;
+  IGMouse* mouse = host->Mouse();
   const SpriteState* state = focus->GetState();
   if (!mouse || !state) return;
   VelaPoint centre = SpriteCentre(*state);

@@ -15,12 +15,7 @@
 #include "framework/input/action_codes.h"
 #include "storage/cdb.h"
 
-class IGDisplay;
-class IGInput;
-class IGMouse;
-class IGMusicMng;
-class IGPcmDevice;
-class IGSeMng;
+class IGFrameHost;
 class IGSprite;
 class VelaScenario;
 class VelaStoryState;
@@ -61,33 +56,14 @@ int32_t VelaDeviceVolume(int32_t step);
 // speaker's step.
 int32_t VelaVoiceVolume(int32_t volume, int32_t voice_step, int32_t speaker_step);
 
-// What the settings act on. By default the running application and the
-// devices it registered; tests put their own.
-class VelaConfigTargets {
- public:
-  virtual ~VelaConfigTargets() = default;
-  virtual ref_ptr<IGInput> Input();
-  virtual ref_ptr<IGMouse> Mouse();
-  virtual ref_ptr<IGDisplay> Display();
-  virtual ref_ptr<IGPcmDevice> PcmDevice();
-  virtual ref_ptr<IGMusicMng> MusicMng();
-  virtual ref_ptr<IGSeMng> SeMng();
-  // The root job's focused sprite, or null.
-  virtual IGSprite* Focus();
-  virtual bool AppActive();
-  // The frame periods of the application's Step, while active and not.
-  virtual void SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms);
-};
-
+// The settings act on the devices of the engine's frame host
+// (VelaScenario::FrameHost): nothing is applied without one.
 class VelaConfig {
  public:
   VelaConfig(VelaScenario& engine, VelaStoryState& state);
   ~VelaConfig();
   VelaConfig(const VelaConfig&) = delete;
   VelaConfig& operator=(const VelaConfig&) = delete;
-
-  void SetTargets(std::unique_ptr<VelaConfigTargets> targets);
-  VelaConfigTargets& Targets() { return *targets_; }
 
   // A new tree holding every default.
   static ref_ptr<IGCDBNode> BuildDefaults();
@@ -125,12 +101,12 @@ class VelaConfig {
 
  private:
   IGCDBNode* Tree() const;
+  IGFrameHost* Host() const;
   std::string Text(std::string_view key) const;
   int32_t Integer(std::string_view key) const;
 
   VelaScenario& engine_;
   VelaStoryState& state_;
-  std::unique_ptr<VelaConfigTargets> targets_;
   ref_ptr<IGCDBNode> snapshot_;
   // The focused sprite seen last frame, compared by address only (never
   // used): holding it would keep a closed screen's button alive.

@@ -42,13 +42,10 @@ void VelaInterpreter::Reset() {
 
 void VelaInterpreter::ClearStack() { frames_.clear(); }
 
-// Waiting in the story runs frames of the running application (nothing
-// without one, as in the headless runner).
+// Waiting in the story runs frames of the engine's frame host (nothing
+// without one).
 void VelaInterpreter::Step() {
-  if (step_)
-    step_();
-  else
-    StepCurrent();
+  if (IGFrameHost* host = engine_.FrameHost()) host->Step();
 }
 
 // ---- positions ----------------------------------------------------------------

@@ -132,9 +132,6 @@ class VelaInterpreter {
   int32_t GetVariable(std::string_view name);
 
   IGPerformer* GetPerformer() const { return performer_.get(); }
-  // Replaces what a wait in the story runs each frame (by default a Step
-  // of the running application; nothing without one).
-  void SetStepFunction(std::function<void()> step) { step_ = std::move(step); }
   // The random source of $frand; rand() by default.
   void SetRandomSource(std::function<int()> source) { random_ = std::move(source); }
   // In check mode commands validate their parameters and change nothing.
@@ -234,7 +231,6 @@ class VelaInterpreter {
   bool snapshot_on_ = true;
   bool check_mode_ = false;
   ref_ptr<IGPerformer> performer_;
-  std::function<void()> step_;
   std::function<int()> random_;
 
   ref_ptr<IGStream> error_log_;

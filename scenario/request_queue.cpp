@@ -1,5 +1,7 @@
 #include "scenario/request_queue.h"
 
+#include "framework/component/output.h"
+
 void VelaRequestQueue::Request(std::string_view name, std::string_view parameter) {
   if (!enabled_ || IsBlocked(name)) return;
   pending_ = std::make_unique<PendingRequest>(PendingRequest{std::string(name), std::string(parameter)});
@@ -32,7 +34,10 @@ void VelaRequestQueue::UnregisterHandler(std::string_view name, IGRequestHandler
 }
 
 int VelaRequestQueue::Process(int exec_count, VelaScenario* engine) {
-  if (exec_count != 1 || !pending_) return 1;
+  // A request raised while another runs (a notice inside a handler steps
+  // frames and asks to process) waits until that one has finished: the
+  // running handler's name and parameter stay what they were.
+  if (exec_count != 1 || !pending_ || processing_) return 1;
   processing_ = std::move(pending_);
   // The request being processed is cleared afterwards, also when the quit
   // exception passes through the handler.
@@ -41,7 +46,12 @@ int VelaRequestQueue::Process(int exec_count, VelaScenario* engine) {
     ~Clear() { slot.reset(); }
   } clear{processing_};
   auto it = handlers_.find(processing_->name);
-  if (it == handlers_.end() || !it->second.handler) return 0;
+  if (it == handlers_.end() || !it->second.handler) {
+    // A name the game has no handler for (a script's typing error, or a
+    // request of a screen not built yet) is passed over, and said.
+    DebugLine("VelaScenario::ProcessRequest 処理する者のない要求です(%s)", processing_->name.c_str());
+    return 0;
+  }
   // The handler may replace itself in the registry; hold it for the call.
   ref_ptr<IGRequestHandler> handler = it->second.handler;
   return handler->HandleRequest(processing_->name, processing_->parameter, engine);

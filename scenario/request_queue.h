@@ -26,8 +26,9 @@ class VelaRequestQueue {
   // The pending request's name, or null when none is pending or one runs.
   const std::string* Pending() const;
   void ClearPending() { pending_.reset(); }
-  // Runs the pending request at the top level of a run (exec_count 1): the
-  // handler's value, 0 for a name without a handler, 1 when nothing runs.
+  // Runs the pending request at the top level of a run (exec_count 1),
+  // unless one runs already: the handler's value, 0 for a name without a
+  // handler (a debug line says so), 1 when nothing runs.
   int Process(int exec_count, VelaScenario* engine);
   bool IsProcessing() const { return processing_ != nullptr; }
   // Adds or replaces the handler of a name; the name starts unblocked.

@@ -69,7 +69,8 @@ void VelaScenario::SetupGlobalState() {
 void VelaScenario::AttachJob() {
   if (!job_) job_ = ref_ptr<IGJob>(new VelaEngineJob([this] { OnFrame(); }));
   if (job_->HasParent()) return;
-  if (ref_ptr<IGRootJob> root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob)) root->AddChild(job_.get(), 0);
+  IGFrameHost* host = FrameHost();
+  if (IGRootJob* root = host ? host->RootJob() : nullptr) root->AddChild(job_.get(), 0);
 }
 
 void VelaScenario::DetachJob() {
@@ -85,8 +86,8 @@ void VelaScenario::UpdateSkipLevel() {
   VelaSkipInput input;
   if (skip_input_) {
     input = skip_input_();
-  } else if (ref_ptr<IGInput> keys = config_.Targets().Input()) {
-    input.readable = config_.Targets().Focus() == nullptr;
+  } else if (IGInput* keys = FrameHost() ? FrameHost()->Input() : nullptr) {
+    input.readable = FrameHost()->Focus() == nullptr;
     input.advance_pressed = (keys->GetState(kActionAdvance) & kInputPressed) != 0;
     input.skip_held = (keys->GetState(kActionSkip) & kInputHeld) != 0;
     input.message_skip_held = (keys->GetState(kActionMessageSkip) & kInputHeld) != 0;

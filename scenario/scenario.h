@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/app/frame_host.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/job.h"
 #include "scenario/config.h"
@@ -107,9 +108,12 @@ class VelaScenario : public VelaTracked<IUnknown>, public IGStoryTrees {
   const ExecFrame* CurrentFrame() const { return interpreter_.CurrentFrame(); }
   int ExecCount() const { return interpreter_.ExecCount(); }
 
-  // Replaces what a wait in the story runs each frame (by default a Step
-  // of the running application; nothing without one).
-  void SetStepFunction(std::function<void()> step) { interpreter_.SetStepFunction(std::move(step)); }
+  // The frame the story waits in and the settings act on: the host given
+  // (it must outlive its use here; null gives the default back), by default
+  // the running application's. Null without either: waits run no frame.
+  // Set it before Initialize for the engine's job to join its root job.
+  void SetFrameHost(IGFrameHost* host) { frame_host_ = host; }
+  IGFrameHost* FrameHost() const { return frame_host_ ? frame_host_ : VelaAppFrameHost(); }
   // The random source of $frand; rand() by default.
   void SetRandomSource(std::function<int()> source) { interpreter_.SetRandomSource(std::move(source)); }
   // In check mode commands validate their parameters and change nothing.
@@ -180,8 +184,8 @@ class VelaScenario : public VelaTracked<IUnknown>, public IGStoryTrees {
   // Works the level out from this frame's input (the engine's job does it;
   // a program without a root job calls it once a frame itself).
   void UpdateSkipLevel();
-  // Where the input comes from; by default the input object and the focus
-  // of the running application. An empty function restores the default.
+  // Where the input comes from; by default the input and the focus of the
+  // frame host. An empty function restores the default.
   void SetSkipInputSource(std::function<VelaSkipInput()> source) { skip_input_ = std::move(source); }
 
   // ---- save data (see save_data.h) ------------------------------------------------
@@ -244,4 +248,5 @@ class VelaScenario : public VelaTracked<IUnknown>, public IGStoryTrees {
   ref_ptr<IGJob> job_;
   int32_t skip_level_ = 0;
   std::function<VelaSkipInput()> skip_input_;
+  IGFrameHost* frame_host_ = nullptr;
 };

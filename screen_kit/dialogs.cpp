@@ -1,8 +1,5 @@
 #include "screen_kit/dialogs.h"
 
-#include "framework/app/app.h"
-#include "framework/component/guids.h"
-#include "framework/component/interface_mng.h"
 #include "framework/input/action_codes.h"
 #include "framework/jobs/counter.h"
 #include "screen_kit/message_window.h"
@@ -42,56 +39,47 @@ bool CancelPressed(IGInput* input) { return input && (input->GetState(kActionCan
 
 }  // namespace
 
-VelaDialogHost VelaDialogHost::Resolved() const {
-  VelaDialogHost host = *this;
-  if (!host.root) host.root = VelaGetSingleton<IGRootJob>(vela_id::kRootJob);
-  if (!host.input) host.input = VelaGetSingleton<IGInput>(vela_id::kInput);
-  // Without an application no frame would ever pass: no step at all, and
-  // the dialogs do not wait.
-  if (!host.step && CurrentApp()) host.step = [] { StepCurrent(); };
-  return host;
-}
-
-bool AskYesNo(const char* message, const VelaDialogHost& given) {
-  const VelaDialogHost host = given.Resolved();
+bool AskYesNo(IGFrameHost& host, const char* message) {
+  IGRootJob* root = host.RootJob();
   ref_ptr<VelaYesNoWindow> window(new VelaYesNoWindow());
-  if (!host.root || !host.step || !window->Create(message)) return false;
+  if (!root || !host.CanWait() || !window->Create(message)) return false;
+  const auto step = [&host] { host.Step(); };
   const VelaSize size = window->GetSize();
   window->SetPos((kScreenWidth - size.width) / 2, (kScreenHeight - size.height) / 2, 0);
-  host.root->AddChild(window.get(), kVelaYesNoPriority);
+  root->AddChild(window.get(), kVelaYesNoPriority);
   RemoveOnExit remove(window.get());
   int32_t answer = VelaYesNoWindow::kUndecided;
   {
-    ModalScope modal(host.root.get(), window.get());
+    ModalScope modal(root, window.get());
     window->SetEffect("open");
-    window->WaitForEffect(host.step);
+    window->WaitForEffect(step);
     while ((answer = window->GetResult()) == VelaYesNoWindow::kUndecided) {
-      if (CancelPressed(host.input.get())) {
+      if (CancelPressed(host.Input())) {
         answer = VelaYesNoWindow::kNo;
         break;
       }
-      host.step();
+      host.Step();
     }
     window->SetEffect("close");
-    window->WaitForEffect(host.step);
+    window->WaitForEffect(step);
   }
   return answer == VelaYesNoWindow::kYes;
 }
 
-void ShowNotice(const char* message, int32_t ms, const std::function<void()>& each_frame, const VelaDialogHost& given) {
-  const VelaDialogHost host = given.Resolved();
+void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame) {
+  IGRootJob* root = host.RootJob();
   ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
-  if (!host.root || !host.step || !window->Create(message)) return;
+  if (!root || !host.CanWait() || !window->Create(message)) return;
   const VelaSize size = window->GetSize();
   window->SetPos(kVelaNoticeCentre.x - size.width / 2, kVelaNoticeCentre.y - size.height / 2, 0);
-  host.root->AddChild(window.get(), kVelaNoticePriority);
+  root->AddChild(window.get(), kVelaNoticePriority);
   RemoveOnExit remove(window.get());
   window->SetEffect("open");
   // A notice shorter than its opening still opens fully before it closes.
   for (VelaTimeCounter shown; shown.Get() < ms || window->IsEffectRunning();) {
     if (each_frame) each_frame();
-    host.step();
+    host.Step();
   }
   window->SetEffect("close");
-  window->WaitForEffect(host.step);
+  window->WaitForEffect([&host] { host.Step(); });
 }

@@ -1,9 +1,7 @@
 #include "screens/system_menu.h"
 
-#include "framework/app/app.h"
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
-#include "scenario/scenario.h"
 #include "screens/toolbar.h"
 #include "storage/cdb_access.h"
 
@@ -31,16 +29,16 @@ const char* RequestOf(int32_t id) {
   }
 }
 
-void AddItems(VelaSelectWindow& menu, bool replay, const VelaSystemMenuSettings& settings) {
+void AddItems(VelaSelectWindow& menu, bool replay, const VelaScreenSet& screens) {
   menu.AddItem(kSystemMenuReturn, replay ? "回想を終了する" : "タイトルへ戻る");
-  menu.SetItemEnabled(menu.AddItem(kSystemMenuConfig, "ゲーム設定"), settings.config_screen);
-  menu.SetItemEnabled(menu.AddItem(kSystemMenuVolume, "音響設定"), settings.volume_screen);
+  menu.SetItemEnabled(menu.AddItem(kSystemMenuConfig, "ゲーム設定"), screens.Has(VelaScreenId::kConfig));
+  menu.SetItemEnabled(menu.AddItem(kSystemMenuVolume, "音響設定"), screens.Has(VelaScreenId::kVolume));
   menu.AddItem(kSystemMenuHideWindow, "ウィンドウ消去");
   menu.AddItem(kSystemMenuSkip, "スキップ");
   menu.AddItem(kSystemMenuQuit, "ゲーム終了");
   if (!replay) {
-    menu.SetItemEnabled(menu.AddItem(kSystemMenuSave, "セーブ"), settings.save_screen);
-    menu.SetItemEnabled(menu.AddItem(kSystemMenuLoad, "ロード"), settings.load_screen);
+    menu.SetItemEnabled(menu.AddItem(kSystemMenuSave, "セーブ"), screens.Has(VelaScreenId::kSave));
+    menu.SetItemEnabled(menu.AddItem(kSystemMenuLoad, "ロード"), screens.Has(VelaScreenId::kLoad));
   }
   menu.AddItem(kSystemMenuClose, "閉じる");
 }
@@ -57,31 +55,29 @@ void Place(VelaSelectWindow& menu, IGCDBNode* config) {
 
 }  // namespace
 
-int32_t VelaRunSystemMenu(VelaScenario& engine, const VelaSystemMenuSettings& settings) {
-  const VelaDialogHost host = settings.host.Resolved();
-  if (!host.root || !host.step) return kSystemMenuClose;
-  const bool replay = engine.GetVariable("%memory%") != 0;
+int32_t VelaRunSystemMenu(IGFrameHost& host, VelaRequestQueue& requests, const IGStoryTrees& story,
+                          const VelaScreenSet& screens) {
+  IGRootJob* root = host.RootJob();
+  if (!root || !host.CanWait()) return kSystemMenuClose;
+  IGCDBNode* global = story.GetGlobalCDB();
+  const bool replay = vela_cdb::ReadLong(global, "flags/%memory%") != 0;
   ref_ptr<VelaSelectWindow> menu(new VelaSelectWindow());
-  AddItems(*menu, replay, settings);
+  AddItems(*menu, replay, screens);
   if (!menu->Build()) return kSystemMenuClose;
-  IGCDBNode* global = engine.GetGlobalCDB();
   Place(*menu, global ? global->FindNode("config") : nullptr);
-  host.root->AddChild(menu.get(), kVelaSystemMenuPriority);
+  root->AddChild(menu.get(), kVelaSystemMenuPriority);
+  const auto step = [&host] { host.Step(); };
   menu->SetEffect("open");
-  menu->WaitForEffect(host.step);
-  while (menu->IsRunning()) host.step();
+  menu->WaitForEffect(step);
+  while (menu->IsRunning()) host.Step();
   const int32_t id = menu->IsCancelled() ? kSystemMenuClose : menu->GetChosenId();
   menu->SetEffect("close");
-  menu->WaitForEffect(host.step);
+  menu->WaitForEffect(step);
   menu->Remove();
 
-  if (const char* request = RequestOf(id)) {
-    engine.Request(request, "");
-  } else if (id == kSystemMenuQuit) {
-    if (settings.close_window)
-      settings.close_window();
-    else
-      RequestWindowClose();
-  }
+  if (const char* request = RequestOf(id))
+    requests.Request(request, "");
+  else if (id == kSystemMenuQuit)
+    host.RequestClose();
   return id;
 }

@@ -8,12 +8,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "screen_kit/dialogs.h"
+#include "framework/app/frame_host.h"
+#include "scenario/request_queue.h"
 #include "screen_kit/select_window.h"
-
-class VelaScenario;
+#include "screens/screen_catalogue.h"
+#include "storage/story_trees.h"
 
 enum VelaSystemMenuItem : int32_t {
   kSystemMenuReturn = 0,  // "タイトルへ戻る", or "回想を終了する" in a gallery replay
@@ -29,19 +29,11 @@ enum VelaSystemMenuItem : int32_t {
 
 inline constexpr int32_t kVelaSystemMenuPriority = 1000;
 
-struct VelaSystemMenuSettings {
-  // Whether the screens behind the items exist; the items of those that do
-  // not are disabled.
-  bool save_screen = false;
-  bool load_screen = false;
-  bool config_screen = false;
-  bool volume_screen = false;
-  // The root job, input and step (the application's when empty).
-  VelaDialogHost host;
-  // What "ゲーム終了" does (by default the window is asked to close).
-  std::function<void()> close_window;
-};
-
-// Runs the menu to its end and acts on the choice; returns the chosen item's
-// id, kSystemMenuClose when cancelled or when the menu cannot be shown.
-int32_t VelaRunSystemMenu(VelaScenario& engine, const VelaSystemMenuSettings& settings = {});
+// Runs the menu to its end in the host's frame and acts on the choice: a
+// request to the engine's requests, or "ゲーム終了" asks the host's window to
+// close. The story's trees say whether a gallery replay runs and where the
+// toolbar stands; the items of the screens the game does not have are
+// disabled. Returns the chosen item's id, kSystemMenuClose when cancelled
+// or when the menu cannot be shown.
+int32_t VelaRunSystemMenu(IGFrameHost& host, VelaRequestQueue& requests, const IGStoryTrees& story,
+                          const VelaScreenSet& screens);

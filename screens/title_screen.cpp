@@ -1,9 +1,7 @@
 #include "screens/title_screen.h"
 
-#include "framework/app/scene_transition.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
-#include "framework/module_api/sound.h"
 #include "platform/clock.h"
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
@@ -25,33 +23,32 @@ std::function<uint32_t()> TickOf(const VelaTitleSettings& settings) {
 }
 
 // Plays a voice through the sound-effect manager at volume (0: as it is).
-void PlayVoice(const std::string& voice, int32_t volume) {
-  ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
+void PlayVoice(IGFrameHost& host, const std::string& voice, int32_t volume) {
+  IGSeMng* effects = host.SoundEffects();
   if (!effects || voice.empty()) return;
   uint32_t handle = 0;
   effects->Play(voice.c_str(), 0, &handle);
   if (handle && volume != 0) effects->SetVolume(handle, volume);
 }
 
-void Fade(IGFaderPlugin* fader, int32_t ms) {
+void Fade(IGFrameHost& host, IGFaderPlugin* fader, int32_t ms) {
   ref_ptr<IGFaderPlugin> held(fader);
-  FadeAndWait(fader, ms);
+  host.FadeAndWait(fader, ms);
 }
 
 }  // namespace
 
 // ---- the logo ----------------------------------------------------------------------
 
-void VelaShowLogo(IGCDBNode* global, const VelaTitleSettings& settings) {
-  const VelaDialogHost host = settings.host.Resolved();
+void VelaShowLogo(IGFrameHost& host, IGCDBNode* global, const VelaTitleSettings& settings) {
   ref_ptr<IGSpriteBg> logo = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
   ref_ptr<IGBg> picture = VelaLoadBg(settings.content.logo.c_str());
-  KeepScreen();
-  if (logo && picture && host.root) {
+  host.KeepScreen();
+  if (logo && picture && host.RootJob()) {
     logo->SetBg(picture.get());
-    host.root->AddChild(logo.get(), 0);
+    host.RootJob()->AddChild(logo.get(), 0);
   }
-  Fade(new SfCrossFade(kEaseSineInOut), kLogoFadeMs);
+  Fade(host, new SfCrossFade(kEaseSineInOut), kLogoFadeMs);
   bool first = true;
   if (global) {
     IGCDBDataLong* seen = global->GetLong("mirekosta/isfirst");
@@ -59,20 +56,20 @@ void VelaShowLogo(IGCDBNode* global, const VelaTitleSettings& settings) {
     seen->Set(1);
   }
   const VelaTitleCall call = VelaChooseTitleCall(settings.content, first, TickOf(settings));
-  for (const std::string& voice : call.voices) PlayVoice(voice, call.volume);
-  KeepScreen();
+  for (const std::string& voice : call.voices) PlayVoice(host, voice, call.volume);
+  host.KeepScreen();
   if (logo) logo->Remove();
 }
 
 // ---- the title -----------------------------------------------------------------------
 
-int32_t VelaRunTitle(const VelaTitleSettings& settings) {
-  VelaTitleScreen title(settings);
+int32_t VelaRunTitle(IGFrameHost& host, const VelaTitleSettings& settings) {
+  VelaTitleScreen title(host, settings);
   return title.Run();
 }
 
-VelaTitleScreen::VelaTitleScreen(const VelaTitleSettings& settings)
-    : settings_(settings), host_(settings.host.Resolved()) {}
+VelaTitleScreen::VelaTitleScreen(IGFrameHost& host, const VelaTitleSettings& settings)
+    : host_(host), settings_(settings) {}
 
 VelaTitleScreen::~VelaTitleScreen() {
   if (sub_menu_) sub_menu_->Remove();
@@ -83,9 +80,8 @@ VelaTitleScreen::~VelaTitleScreen() {
 }
 
 bool VelaTitleScreen::Build() {
-  if (ref_ptr<IGMusicMng> music = VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng))
-    music->Play(settings_.content.music.c_str(), true, 0, 0, 0);
-  KeepScreen();
+  if (IGMusicMng* music = host_.Music()) music->Play(settings_.content.music.c_str(), true, 0, 0, 0);
+  host_.KeepScreen();
   ref_ptr<IGBg> title = VelaLoadBg(kPicture);
   ref_ptr<IGBg> button_picture = VelaLoadBg(kButtonPicture);
   ref_ptr<IGBg> logo = VelaLoadBg(kLogoPicture);
@@ -93,44 +89,46 @@ bool VelaTitleScreen::Build() {
   white_ = VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass);
   picture_ = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
   logo_ = ref_ptr<VelaTitleLogo>(new VelaTitleLogo());
-  if (!host_.root || !title || !button_picture || !white_ || !picture_) return false;
+  IGRootJob* root = host_.RootJob();
+  if (!root || !title || !button_picture || !white_ || !picture_) return false;
   const VelaBgInfo info(title.get());
   VelaRect logo_place, backdrop_place;
   info.GetLayerRect("%logo", 0, &logo_place);
   info.GetLayerRect("%logo_bk", 0, &backdrop_place);
   if (!logo_->Init(logo.get(), backdrop.get(), logo_place.top, {backdrop_place.left, backdrop_place.top})) return false;
   logo_->SetVoices(
-      &settings_.content, [](const std::string& voice) { PlayVoice(voice, 0); }, TickOf(settings_));
+      &settings_.content, [this](const std::string& voice) { PlayVoice(host_, voice, 0); }, TickOf(settings_));
 
   white_->SetColor(255, 255, 255, 255);
   white_->SetSize(800, 600);
-  host_.root->AddChild(white_.get(), kWhitePriority);
+  root->AddChild(white_.get(), kWhitePriority);
   picture_->SetBg(title.get());
   picture_->SetVisible(false);
-  host_.root->AddChild(picture_.get(), kPicturePriority);
+  root->AddChild(picture_.get(), kPicturePriority);
   logo_->SetVisible(false);
-  host_.root->AddChild(logo_.get(), kLogoPriority);
+  root->AddChild(logo_.get(), kLogoPriority);
   for (int32_t i = 0; i < kTitleButtonCount; ++i) {
     buttons_[i] = ref_ptr<VelaTitleButton>(new VelaTitleButton());
     if (!buttons_[i]->Init(button_picture.get(), i)) return false;
     VelaRect place;
     if (Succeeded(info.GetLayerRect("%btn", i, &place))) buttons_[i]->SetTarget(place.left, place.top);
     buttons_[i]->SetVisible(false);
-    host_.root->AddChild(buttons_[i].get(), kButtonPriority);
+    root->AddChild(buttons_[i].get(), kButtonPriority);
   }
   // The gallery waits for an ending; screens not built yet are not offered.
-  buttons_[kTitleButtonGallery]->SetEnable(settings_.exit_flags_sum != 0 && settings_.gallery_screen);
-  buttons_[kTitleButtonLoad]->SetEnable(settings_.load_screen);
+  buttons_[kTitleButtonGallery]->SetEnable(settings_.exit_flags_sum != 0 &&
+                                           settings_.screens.Has(VelaScreenId::kGallery));
+  buttons_[kTitleButtonLoad]->SetEnable(settings_.screens.Has(VelaScreenId::kLoad));
   return true;
 }
 
 void VelaTitleScreen::Enter() {
-  Fade(new SfCrossFade(kEaseSineInOut), kWhiteFadeMs);
-  KeepScreen();
+  Fade(host_, new SfCrossFade(kEaseSineInOut), kWhiteFadeMs);
+  host_.KeepScreen();
   white_->Remove();
   picture_->SetVisible(true);
-  Fade(new SfShadingOffFade(kShadeEaseOut, false), kTitleFadeMs);
-  for (const std::string& voice : settings_.content.opening) PlayVoice(voice, kOpeningVolume);
+  Fade(host_, new SfShadingOffFade(kShadeEaseOut, false), kTitleFadeMs);
+  for (const std::string& voice : settings_.content.opening) PlayVoice(host_, voice, kOpeningVolume);
   const VelaNavigation navigation = VelaSearchingNavigation();
   for (int32_t i = 0; i < kTitleButtonCount; ++i) {
     buttons_[i]->SetVisible(true);
@@ -169,20 +167,21 @@ int32_t VelaTitleScreen::Poll() {
 // and the title goes on).
 int32_t VelaTitleScreen::RunSubMenu(VelaTitleButton* button) {
   sub_menu_ = ref_ptr<VelaSelectWindow>(new VelaSelectWindow());
-  sub_menu_->SetItemEnabled(sub_menu_->AddItem(kTitleConfig, "環境設定"), settings_.config_screen);
-  sub_menu_->SetItemEnabled(sub_menu_->AddItem(kTitleVolume, "音量設定"), settings_.volume_screen);
+  sub_menu_->SetItemEnabled(sub_menu_->AddItem(kTitleConfig, "環境設定"), settings_.screens.Has(VelaScreenId::kConfig));
+  sub_menu_->SetItemEnabled(sub_menu_->AddItem(kTitleVolume, "音量設定"), settings_.screens.Has(VelaScreenId::kVolume));
   sub_menu_->AddItem(kTitleNone, "閉じる");
   const VelaPoint at = button->GetTarget();
   sub_menu_->SetPos(at.x - 10, at.y - 60, 0);
-  host_.root->AddChild(sub_menu_.get(), kSubMenuPriority);
+  host_.RootJob()->AddChild(sub_menu_.get(), kSubMenuPriority);
+  const auto step = [this] { host_.Step(); };
   sub_menu_->SetEffect("open");
-  sub_menu_->WaitForEffect(host_.step);
+  sub_menu_->WaitForEffect(step);
   button->SetExclude(true);
-  while (sub_menu_->IsRunning()) host_.step();
+  while (sub_menu_->IsRunning()) host_.Step();
   const int32_t result = sub_menu_->IsCancelled() ? kTitleNone : sub_menu_->GetChosenId();
   button->SetExclude(false);
   sub_menu_->SetEffect("close");
-  sub_menu_->WaitForEffect(host_.step);
+  sub_menu_->WaitForEffect(step);
   sub_menu_->Remove();
   sub_menu_ = nullptr;
   button->SetOn(false);
@@ -191,10 +190,10 @@ int32_t VelaTitleScreen::RunSubMenu(VelaTitleButton* button) {
 }
 
 int32_t VelaTitleScreen::Run() {
-  if (!host_.step || !Build()) return kTitleQuit;
+  if (!host_.CanWait() || !Build()) return kTitleQuit;
   Enter();
   int32_t result = kTitleNone;
-  while ((result = Poll()) == kTitleNone) host_.step();
-  KeepScreen();
+  while ((result = Poll()) == kTitleNone) host_.Step();
+  host_.KeepScreen();
   return result;
 }

@@ -4,9 +4,9 @@
 // brings in the title picture, the dropping title logo and five buttons
 // flying in, and returns the player's choice.
 //
-// Both wait by stepping the application. The game's flow calls them with
-// what they read of the game: the sum of the endings reached, and which of
-// the screens behind the buttons exist.
+// Both run in the frame host they are given. The game's flow calls them
+// with what they read of the game: the sum of the endings reached, and
+// which of the screens behind the buttons exist.
 #pragma once
 
 #include <array>
@@ -14,10 +14,11 @@
 #include <functional>
 #include <string>
 
+#include "framework/app/frame_host.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/picture_sprite.h"
-#include "screen_kit/dialogs.h"
 #include "screen_kit/select_window.h"
+#include "screens/screen_catalogue.h"
 #include "screens/title_button.h"
 #include "screens/title_logo.h"
 #include "screens/title_motion.h"
@@ -46,15 +47,11 @@ enum VelaTitleButtonIndex : int32_t {
 struct VelaTitleSettings {
   // The sum of the endings reached ("exitflags"): the gallery waits for one.
   int32_t exit_flags_sum = 0;
-  // Whether the screens behind the buttons exist; the buttons and sub-menu
-  // items of those that do not are disabled.
-  bool load_screen = false;
-  bool config_screen = false;
-  bool volume_screen = false;
-  bool gallery_screen = false;
+  // The screens the game has (VelaScreenCatalogue::Available); the buttons
+  // and sub-menu items of the load, configuration, volume and gallery
+  // screens it does not have are disabled.
+  VelaScreenSet screens;
   VelaTitleContent content;
-  // The root job, input and step (the application's when empty).
-  VelaDialogHost host;
   // The tick count the voices are drawn by (the millisecond clock when empty).
   std::function<uint32_t()> tick;
 };
@@ -63,13 +60,13 @@ struct VelaTitleSettings {
 // title call: the first start (global "mirekosta/isfirst" 0, then set to 1)
 // always plays voices 1 and 2 of the first set. The logo stays as the kept
 // screen until the next fade replaces it.
-void VelaShowLogo(IGCDBNode* global, const VelaTitleSettings& settings = {});
+void VelaShowLogo(IGFrameHost& host, IGCDBNode* global, const VelaTitleSettings& settings = {});
 
 // Runs the title screen until the player chooses: kTitleNewGame, kTitleLoad,
 // kTitleConfig, kTitleVolume, kTitleGallery or kTitleQuit. A title whose
 // pictures are missing (the picture manager reports which), or that cannot
-// wait (no application and no step given), gives kTitleQuit.
-int32_t VelaRunTitle(const VelaTitleSettings& settings = {});
+// wait (a host that runs no frames), gives kTitleQuit.
+int32_t VelaRunTitle(IGFrameHost& host, const VelaTitleSettings& settings = {});
 
 // The title screen's parts and its loop, one frame at a time (VelaRunTitle
 // runs it whole).
@@ -82,7 +79,7 @@ class VelaTitleScreen {
   static constexpr int32_t kButtonsApartMs = 200;
   static constexpr int32_t kLogoAfterMs = 300;
 
-  explicit VelaTitleScreen(const VelaTitleSettings& settings);
+  VelaTitleScreen(IGFrameHost& host, const VelaTitleSettings& settings);
   // The sprites leave the root job.
   ~VelaTitleScreen();
   VelaTitleScreen(const VelaTitleScreen&) = delete;
@@ -108,8 +105,8 @@ class VelaTitleScreen {
   int32_t RunSubMenu(VelaTitleButton* button);
   int32_t ResultOf(int32_t index);
 
+  IGFrameHost& host_;
   VelaTitleSettings settings_;
-  VelaDialogHost host_;
   ref_ptr<IGFillSprite> white_;
   ref_ptr<IGSpriteBg> picture_;
   ref_ptr<VelaTitleLogo> logo_;

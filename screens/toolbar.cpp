@@ -75,15 +75,19 @@ VelaToolbarConditions VelaToolbarConditions::Read(VelaScenario& engine) {
   return conditions;
 }
 
-bool VelaToolbarButtonEnabled(int32_t index, const VelaToolbarConditions& c) {
+bool VelaToolbarButtonEnabled(int32_t index, const VelaToolbarConditions& c, const VelaScreenSet& screens) {
   const bool story_saves = !c.history_browsing && !c.replay;
   switch (index) {
     case kToolbarSystem:
+      return !c.history_browsing && screens.Has(VelaScreenId::kSystemMenu);
     case kToolbarHistory:
+      return !c.history_browsing && screens.Has(VelaScreenId::kHistory);
     case kToolbarSkip:
       return !c.history_browsing;
     case kToolbarSave:
+      return story_saves && screens.Has(VelaScreenId::kSave);
     case kToolbarLoad:
+      return story_saves && screens.Has(VelaScreenId::kLoad);
     case kToolbarQuickSave:
       return story_saves;
     case kToolbarQuickLoad:
@@ -99,7 +103,7 @@ bool VelaToolbarButtonEnabled(int32_t index, const VelaToolbarConditions& c) {
 
 // ---- construction ----------------------------------------------------------------------------
 
-VelaToolbar::VelaToolbar(VelaScenario* engine) : engine_(engine) {}
+VelaToolbar::VelaToolbar(VelaScenario* engine, const VelaScreenSet& screens) : engine_(engine), screens_(screens) {}
 
 IGCDBNode* VelaToolbar::Config() const {
   IGCDBNode* global = engine_ ? engine_->GetGlobalCDB() : nullptr;
@@ -217,7 +221,8 @@ void VelaToolbar::ReleaseFocus() {
 }
 
 void VelaToolbar::EnableButtons(const VelaToolbarConditions& conditions) {
-  for (int32_t i = 0; i < kToolbarButtonCount; ++i) buttons_[i]->SetEnable(VelaToolbarButtonEnabled(i, conditions));
+  for (int32_t i = 0; i < kToolbarButtonCount; ++i)
+    buttons_[i]->SetEnable(VelaToolbarButtonEnabled(i, conditions, screens_));
 }
 
 // F1 to F12 stand for buttons 0 to 11. F7 asks before the quick save, as a
@@ -227,7 +232,7 @@ void VelaToolbar::TakeFunctionKeys(const VelaToolbarConditions& conditions) {
   if (!input) return;
   for (int32_t i = 0; i < kToolbarPin; ++i) {
     if (!(input->GetState(platform::VK_F1 + i) & kInputPressed)) continue;
-    if (!VelaToolbarButtonEnabled(i, conditions)) continue;
+    if (!VelaToolbarButtonEnabled(i, conditions, screens_)) continue;
     if (i == kToolbarQuickSave) {
       Request("qsave", "need_conf");
       continue;

@@ -23,6 +23,7 @@
 #include "presentation/sprite_base.h"
 #include "presentation/widgets/basic_slider.h"
 #include "screen_kit/kit_button.h"
+#include "screens/screen_catalogue.h"
 #include "screens/toolbar_window.h"
 
 class VelaScenario;
@@ -58,8 +59,10 @@ struct VelaToolbarConditions {
   static VelaToolbarConditions Read(VelaScenario& engine);
 };
 
-// Whether button index may be used under the conditions.
-bool VelaToolbarButtonEnabled(int32_t index, const VelaToolbarConditions& conditions);
+// Whether button index may be used under the conditions; the buttons of the
+// system menu, the save, load and history screens also need the game to
+// have them.
+bool VelaToolbarButtonEnabled(int32_t index, const VelaToolbarConditions& conditions, const VelaScreenSet& screens);
 
 class VelaToolbar : public VelaSprite {
  public:
@@ -83,7 +86,8 @@ class VelaToolbar : public VelaSprite {
   static constexpr int32_t kMinVolume = -10;
   static constexpr int32_t kMaxVolume = 0;
 
-  explicit VelaToolbar(VelaScenario* engine);
+  // screens: the screens the game has (VelaScreenCatalogue::Available).
+  VelaToolbar(VelaScenario* engine, const VelaScreenSet& screens);
 
   // Reads the position and the pin from the configuration and makes the
   // parts; false when a picture is missing.
@@ -126,6 +130,7 @@ class VelaToolbar : public VelaSprite {
   IGCDBNode* Config() const;
 
   VelaScenario* engine_;
+  VelaScreenSet screens_;
   bool at_top_ = false;
   bool pinned_ = false;
   VelaRect bar_;     // the chosen "%bar" entry

@@ -186,6 +186,12 @@ void VelaApp::SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms) {
   period_inactive_ = inactive_ms;
 }
 
+void VelaApp::RequestClose() {
+  if (window_) platform::PostMessage(window_->GetHandle(), platform::kMsgClose, 0, 0);
+}
+
+IGTransition* VelaApp::Transition() const { return display_ ? display_->GetTransition() : nullptr; }
+
 // ---- VelaApp: start-up ------------------------------------------------------
 
 void VelaApp::Initialize() {
@@ -538,11 +544,7 @@ void StepCurrent() {
   if (IGApp* app = CurrentApp()) app->Step();
 }
 
-void RequestWindowClose() {
-  auto* app = dynamic_cast<VelaApp*>(CurrentApp());
-  if (!app || !app->Window()) return;
-  platform::PostMessage(app->Window()->GetHandle(), platform::kMsgClose, 0, 0);
-}
+IGFrameHost* VelaAppFrameHost() { return dynamic_cast<VelaApp*>(CurrentApp()); }
 
 void WaitMs(int32_t ms) {
   IGApp* app = CurrentApp();

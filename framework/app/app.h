@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/app/frame_host.h"
 #include "framework/app/frame_pacer.h"
 #include "framework/component/callback.h"
 #include "framework/component/ref_ptr.h"
@@ -97,7 +98,9 @@ class VelaAppBase : public VelaPlainCounted<IGApp> {
   bool quit_ = false;
 };
 
-class VelaApp : public VelaAppBase {
+// The application is the frame host of the game it runs: its Step, its root
+// job and the devices it made.
+class VelaApp : public VelaAppBase, public IGFrameHost {
  public:
   VelaApp();
   ~VelaApp() override;
@@ -111,15 +114,24 @@ class VelaApp : public VelaAppBase {
   void SetDescription(const VelaAppDescription* description, const VelaDisplayModeRecord* mode);
   void LoadConfig(const char* file_name);
   void SaveConfig(const char* file_name);
-  // Frame periods in ms while active and while in the background.
-  void SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms);
-
   const VelaAppDescription& Description() const { return description_; }
   const VelaDisplayModeRecord& Mode() const { return mode_; }
   IGWindow* Window() const { return window_.get(); }
-  IGDisplay* Display() const { return display_.get(); }
-  IGRootJob* RootJob() const { return root_job_.get(); }
   IGFontMaker* FontMaker() const { return font_maker_.get(); }
+
+  // ---- IGFrameHost ------------------------------------------------------------
+  // Frame periods in ms while active and while in the background.
+  void SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms) override;
+  // Posts the close message to the window (nothing without one).
+  void RequestClose() override;
+  IGRootJob* RootJob() const override { return root_job_.get(); }
+  IGInput* Input() const override { return input_.get(); }
+  IGMouse* Mouse() const override { return mouse_.get(); }
+  IGDisplay* Display() const override { return display_.get(); }
+  IGTransition* Transition() const override;
+  IGPcmDevice* PcmDevice() const override { return pcm_device_.get(); }
+  IGMusicMng* Music() const override { return music_mng_.get(); }
+  IGSeMng* SoundEffects() const override { return se_mng_.get(); }
 
  protected:
   // Whether the window may close, asked when the player closes it (or the
@@ -194,9 +206,5 @@ VelaPoint ClampWindowPos(VelaPoint pos, VelaSize window, VelaSize screen);
 IGApp* CurrentApp();
 // Step of the current application (nothing without one).
 void StepCurrent();
-// Asks the current application's window to close, as its close button does:
-// the application asks the player first when its description says so.
-// Nothing without an application window.
-void RequestWindowClose();
 // Steps the current application until ms milliseconds of game time passed.
 void WaitMs(int32_t ms);

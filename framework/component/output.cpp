@@ -55,6 +55,15 @@ void ShowError(const char* format, ...) {
   va_end(args);
 }
 
+void DebugLine(const char* format, ...) {
+  IGOutputHandler* handler = VelaIfSingleton<IGOutputHandler>::Get(vela_id::kOutputHandler);
+  if (!handler) return;
+  va_list args;
+  va_start(args, format);
+  handler->Output(VelaFormatV(format, args).c_str());
+  va_end(args);
+}
+
 void ShowFatalError(const char* format, ...) {
   va_list args;
   va_start(args, format);

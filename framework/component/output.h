@@ -31,3 +31,7 @@ void ShowSystemError(const char* format, ...) __attribute__((format(printf, 1, 2
 void ShowError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // As above, then the process ends with exit code -1, handler or not.
 [[noreturn]] void ShowFatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line for the developer on the debugger output (no box): what the program
+// passed over that a game's author may want to know of. Nothing happens
+// without a registered output handler.
+void DebugLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -34,7 +34,9 @@ TEST_F(FlowTest, EndingsAreCountedWithTheStaffRollAndTheFlowReturnsToTheTitle) {
   const std::vector<std::string>& log = services_->log;
   // Title (no ending yet), a play to the first ending, the title again with
   // one ending, a second play, the title with two, then the end.
-  std::vector<std::string> expected = {"logo", "sounds", "title 0"};
+  std::vector<std::string> expected = {"logo"};
+  expected.insert(expected.end(), kInterfaceSounds.begin(), kInterfaceSounds.end());
+  expected.push_back("title 0");
   expected.insert(expected.end(), expected_run.begin(), expected_run.end());
   expected.insert(expected.end(), {"staff roll seen=0", "title 1"});
   expected.insert(expected.end(), expected_run.begin(), expected_run.end());
@@ -170,30 +172,40 @@ TEST_F(FlowTest, TitleChoicesOfScreensNotBuiltSayTheyAreNotThere) {
   UseStory(StoryEndingWith("nanami"));
   services_->titles = {kTitleChoiceLoad, kTitleChoiceConfig, kTitleChoiceVolume, kTitleChoiceGallery};
   app_->Main();
-  const std::vector<std::string> expected = {
-      "logo",
-      "sounds",
-      "title 0",
-      "fade 1200",
-      "load screen",
-      "notice ロード画面はまだありません 2000",
-      "title 0",
-      "fade 600",
-      "config screen ",
-      "notice 設定画面はまだありません 2000",
-      "title 0",
-      "fade 600",
-      "config screen volume",
-      "notice 設定画面はまだありません 2000",
-      "title 0",
-      "fade 700",
-      "gallery",
-      "notice ギャラリーはまだありません 2000",
-      "title 0",
-      "fade 1200",
-  };
+  std::vector<std::string> expected = {"logo"};
+  expected.insert(expected.end(), kInterfaceSounds.begin(), kInterfaceSounds.end());
+  expected.insert(expected.end(), {
+                                      "title 0",
+                                      "fade 1200",
+                                      "notice ロード画面はまだありません 2000",
+                                      "title 0",
+                                      "fade 600",
+                                      "notice 設定画面はまだありません 2000",
+                                      "title 0",
+                                      "fade 600",
+                                      "notice 設定画面はまだありません 2000",
+                                      "title 0",
+                                      "fade 700",
+                                      "notice ギャラリーはまだありません 2000",
+                                      "title 0",
+                                      "fade 1200",
+                                  });
   EXPECT_EQ(services_->log, expected);
   EXPECT_TRUE(services_->AllPages().empty());
+}
+
+// The screens the game has open in the flow's frame instead of the notices.
+TEST_F(FlowTest, TitleChoicesOpenTheScreensTheGameHas) {
+  UseStory(StoryEndingWith("nanami"));
+  UseScreens();
+  services_->titles = {kTitleChoiceLoad, kTitleChoiceConfig, kTitleChoiceVolume, kTitleChoiceGallery};
+  app_->Main();
+  std::vector<std::string> expected = {"logo"};
+  expected.insert(expected.end(), kInterfaceSounds.begin(), kInterfaceSounds.end());
+  expected.insert(expected.end(),
+                  {"title 0", "fade 1200", "load screen", "title 0", "fade 600", "config screen", "title 0", "fade 600",
+                   "volume screen", "title 0", "fade 700", "gallery", "title 0", "fade 1200"});
+  EXPECT_EQ(services_->log, expected);
 }
 
 TEST_F(FlowTest, ALoadChosenOnTheTitlePlaysFromIt) {
@@ -203,7 +215,8 @@ TEST_F(FlowTest, ALoadChosenOnTheTitlePlaysFromIt) {
   ASSERT_TRUE(std::filesystem::exists("save/quick.sav"));
 
   // A load screen that picks the quick save.
-  services_->on_load_screen = [](VelaScenario& engine) {
+  UseScreens();
+  on_load_screen = [](VelaScenario& engine) {
     ref_ptr<IGStream> save = VelaOpenStream("save/quick.sav");
     engine.SetPendingLoad(save.get());
     return VelaScreenOutcome::kLoadChosen;
@@ -262,7 +275,7 @@ TEST_F(SetupTest, ALaterStartKeepsTheNamesOfTheGlobalData) {
   EXPECT_EQ(LastEntered("first"), "七海");
   EXPECT_EQ(Engine().GetVariable("%memory%"), 0);
   EXPECT_TRUE(services_->Logged("logo"));
-  EXPECT_TRUE(services_->Logged("sounds"));
+  for (const std::string& sound : kInterfaceSounds) EXPECT_TRUE(services_->Logged(sound)) << sound;
 }
 
 TEST_F(SetupTest, TheOpeningWaitEndsAfterItsTimeOrAtAPress) {
@@ -273,21 +286,23 @@ TEST_F(SetupTest, TheOpeningWaitEndsAfterItsTimeOrAtAPress) {
   ASSERT_TRUE(counter);
   VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter.get());
   counter->Advance();  // the counter's first frame starts its time
-  services_->on_step = [&] {
-    now += 100;
-    counter->Advance();
-  };
   struct Case {
     int pressed_at_step;
     int steps;
   };
   for (const Case& c : {Case{-1, 16}, Case{3, 3}}) {
-    services_->steps = 0;
-    services_->pressed_at_step = c.pressed_at_step;
+    host_.on_step = [&] {
+      now += 100;
+      counter->Advance();
+      host_.keys->any_pressed = c.pressed_at_step >= 0 && host_.steps >= c.pressed_at_step;
+    };
+    host_.steps = 0;
+    host_.keys->any_pressed = c.pressed_at_step == 0;
     app_->SetScenario(nullptr);
     app_->Main();  // the title's script is empty: the game ends
-    EXPECT_EQ(services_->steps, c.steps) << c.pressed_at_step;
+    EXPECT_EQ(host_.steps, c.steps) << c.pressed_at_step;
   }
+  host_.on_step = nullptr;
   VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, nullptr);
   platform::SetClockSource({});
 }
@@ -303,11 +318,11 @@ TEST_F(FlowTest, ClosingTheWindowAsksInTheGamesOwnWindowAndOnlyOnce) {
   services_->log.clear();
   services_->answers = {true};
   bool nested = true;
-  services_->on_step = [&] { nested = app_->ConfirmClose(); };
+  host_.on_step = [&] { nested = app_->ConfirmClose(); };
   EXPECT_TRUE(app_->ConfirmClose());
   EXPECT_FALSE(nested);
   EXPECT_EQ(services_->log, std::vector<std::string>{asked});
-  services_->on_step = nullptr;
+  host_.on_step = nullptr;
   EXPECT_TRUE(output.boxes.empty());
   // When the game's window cannot be shown the message box asks.
   services_->can_ask_to_quit = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scenario/story_support.h"
+#include "support/fake_frame_host.h"
 
 namespace {
 
@@ -10,15 +11,14 @@ using scenario_test::CsvRow;
 using vela_cdb::ReadLong;
 using vela_cdb::ReadString;
 
-// The game's performer without its screen: the commands, the requests and
-// the save data's description.
+// The game's performer without its screen: the commands, the requests, the
+// screens it opens and the save data's description.
 class GamePerformerTest : public scenario_test::StoryTest {
  protected:
   void SetUp() override {
     StoryTest::SetUp();
-    VelaPerformerDevices devices;
-    devices.step = [] {};
-    performer = ref_ptr<VelaGamePerformer>(new VelaGamePerformer(engine_.get(), devices));
+    performer = ref_ptr<VelaGamePerformer>(new VelaGamePerformer(host, engine_.get()));
+    performer->SetScreens(&screens);
   }
   void TearDown() override {
     performer = nullptr;
@@ -31,6 +31,8 @@ class GamePerformerTest : public scenario_test::StoryTest {
     ASSERT_EQ(engine_->NewGame("start"), S_OK);
   }
 
+  vela_test::FakeFrameHost host;
+  VelaScreenCatalogue screens;
   ref_ptr<VelaGamePerformer> performer;
 };
 
@@ -70,9 +72,25 @@ TEST_F(GamePerformerTest, OtherViewpointCommandsSetTheWindowsFrame) {
 
 TEST_F(GamePerformerTest, AnAbandonedNameEntryStopsTheStory) {
   Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "", "never"})});
-  performer->SetNameEntry([] { return false; });
+  screens.Register(VelaScreenId::kNameEntry, [](const VelaScreenCall&) { return VelaScreenOutcome::kAbandoned; });
   EXPECT_EQ(engine_->Play(performer.get()), 2);
   EXPECT_EQ(engine_->HistoryCount(), 0);
+}
+
+// The row after the name entry marks that the story went on.
+TEST_F(GamePerformerTest, WithoutANameEntryTheStoryGoesOnWithTheNames) {
+  Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "$otherview_begin 5"})});
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 5);
+  int decided = 0;
+  screens.Register(VelaScreenId::kNameEntry, [&decided](const VelaScreenCall&) {
+    ++decided;
+    return VelaScreenOutcome::kClosed;
+  });
+  Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "$otherview_begin 6"})});
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  EXPECT_EQ(decided, 1);
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 6);
 }
 
 TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {
@@ -90,9 +108,22 @@ TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {
 TEST_F(GamePerformerTest, TheHistoryRequestReachesTheHistoryScreen) {
   Load({CsvRow({"2", "$request history"}), CsvRow({"3", "$request_proc"})});
   int shown = 0;
-  performer->SetHistoryScreen([&shown](IGCDBNode* history) { shown += history != nullptr; });
+  screens.Register(VelaScreenId::kHistory, [this, &shown](const VelaScreenCall& call) {
+    shown += call.history != nullptr && &call.host == &host;
+    return VelaScreenOutcome::kClosed;
+  });
   engine_->Play(performer.get());
   EXPECT_EQ(shown, 1);
+}
+
+// Without its history screen the game says so, and the story goes on.
+TEST_F(GamePerformerTest, AHistoryNotBuiltIsToldWithItsNotice) {
+  Load({CsvRow({"2", "$request history"}), CsvRow({"3", "$request_proc"}), CsvRow({"4", "$otherview_begin 2"})});
+  std::vector<std::string> told;
+  screens.SetTeller([&told](const char* notice, int32_t ms) { told.push_back(notice + std::to_string(ms)); });
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"履歴画面はまだありません1500"});
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 2);
 }
 
 }  // namespace

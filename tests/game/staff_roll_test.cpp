@@ -9,6 +9,7 @@
 #include "framework/jobs/counter.h"
 #include "game/program_classes.h"
 #include "platform/clock.h"
+#include "support/fake_frame_host.h"
 
 namespace {
 
@@ -43,18 +44,17 @@ TEST(StaffRoll, RollsToItsEndOrUntilAPress) {
   };
   const int32_t height = 90;  // through after (600 + 90) / 45 s = 15333 ms
   for (const Case& c : {Case{-1, 154, -90}, Case{10, 10, 555}}) {
-    int frames = 0;
     int32_t last_top = 0;
-    VelaStaffRoll roll(
-        [&] {
-          ++frames;
-          now += 100;
-          counter->Advance();
-        },
-        [&] { return c.press_at_frame >= 0 && frames >= c.press_at_frame; });
+    vela_test::FakeFrameHost host;
+    host.on_step = [&] {
+      now += 100;
+      counter->Advance();
+      host.keys->any_pressed = c.press_at_frame >= 0 && host.steps >= c.press_at_frame;
+    };
+    VelaStaffRoll roll(host);
     VelaTimeCounter clock;
     roll.Roll(height, clock, [&last_top](int32_t top) { last_top = top; });
-    EXPECT_EQ(frames, c.frames) << c.press_at_frame;
+    EXPECT_EQ(host.steps, c.frames) << c.press_at_frame;
     EXPECT_EQ(last_top, c.last_top) << c.press_at_frame;
   }
   VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, nullptr);

@@ -1,5 +1,5 @@
-// The system commands as the story raises them: the screens the game does
-// not have say so, the quick save tells whether it saved, the quick load
+// The system commands as the story raises them: the screens open through
+// the catalogue and those the game does not have say so, the quick save tells whether it saved, the quick load
 // refuses a damaged or foreign file before it stops the story.
 #include "game/system_requests.h"
 
@@ -9,6 +9,7 @@
 
 #include "game/game_flow_support.h"
 #include "storage/cdb_access.h"
+#include "support/captured_output.h"
 
 namespace flow_test {
 namespace {
@@ -34,33 +35,48 @@ class RequestTest : public FlowTest {
   const std::vector<std::string> kWholeStory{"first", "second", "third"};
 };
 
-TEST_F(RequestTest, ScreensTheGameDoesNotHaveSaySoAndTheStoryGoesOn) {
+// Each screen request opens its screen through the catalogue: one the game
+// has is shown, one it does not have is told with its notice, and either
+// way the story goes on.
+TEST_F(RequestTest, ScreenRequestsOpenTheScreenOrSayItIsNotThere) {
   struct Case {
     const char* request;
     const char* shown;
     const char* notice;
   };
   const Case cases[] = {
-      {"save", "save screen", kVelaNoSaveScreenNotice},
-      {"load", "load screen", kVelaNoLoadScreenNotice},
-      {"config", "config screen ", kVelaNoConfigScreenNotice},
-      {"volume", "config screen volume", kVelaNoConfigScreenNotice},
-      {"system", "system menu", kVelaNoSystemMenuNotice},
+      {"save", "save screen", "セーブ画面はまだありません"},
+      {"load", "load screen", "ロード画面はまだありません"},
+      {"config", "config screen", "設定画面はまだありません"},
+      {"volume", "volume screen", "設定画面はまだありません"},
+      {"system", "system menu", "システムメニューはまだありません"},
   };
-  for (const Case& c : cases) {
-    services_->log.clear();
-    services_->performers.clear();
-    EXPECT_EQ(PlayWith(c.request), kWholeStory) << c.request;
-    EXPECT_TRUE(services_->Logged(c.shown)) << c.request;
-    EXPECT_TRUE(services_->Logged(std::string("notice ") + c.notice + " 2000")) << c.request;
-    EXPECT_EQ(Engine().GetPendingRequest(), nullptr) << c.request;
+  for (bool built : {false, true}) {
+    if (built) UseScreens();
+    for (const Case& c : cases) {
+      services_->log.clear();
+      services_->performers.clear();
+      EXPECT_EQ(PlayWith(c.request), kWholeStory) << c.request;
+      EXPECT_EQ(services_->Logged(c.shown), built) << c.request;
+      EXPECT_EQ(services_->Logged(std::string("notice ") + c.notice + " 2000"), !built) << c.request;
+      EXPECT_EQ(Engine().GetPendingRequest(), nullptr) << c.request;
+    }
   }
 }
 
 TEST_F(RequestTest, ALoadChosenOnTheLoadScreenStopsTheStory) {
-  services_->screens = VelaScreenOutcome::kLoadChosen;
+  UseScreens(VelaScreenOutcome::kLoadChosen);
   EXPECT_EQ(PlayWith("load"), std::vector<std::string>{"first"});
-  EXPECT_FALSE(services_->Logged(std::string("notice ") + kVelaNoLoadScreenNotice + " 2000"));
+  EXPECT_TRUE(services_->Logged("load screen"));
+  EXPECT_FALSE(services_->Logged("notice ロード画面はまだありません 2000"));
+}
+
+// A request that nobody handles is passed over with a debug line; the story
+// goes on.
+TEST_F(RequestTest, ARequestNobodyHandlesWritesADebugLine) {
+  vela_test::CapturedOutput output;
+  EXPECT_EQ(PlayWith("skip_to_menu_end"), kWholeStory);
+  EXPECT_NE(output.debug.find("(skip_to_menu_end)"), std::string::npos) << output.debug;
 }
 
 TEST_F(RequestTest, ReturnAsksTheQuestionOfTheRunningStory) {

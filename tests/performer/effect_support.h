@@ -20,6 +20,7 @@
 #include "presentation/sprite_base.h"
 #include "scenario/effect_parser.h"
 #include "scenario/story_support.h"
+#include "support/fake_frame_host.h"
 
 namespace effecttest {
 
@@ -166,7 +167,9 @@ class EffectStoryTest : public scenario_test::StoryTest {
     GetInterfaceMng()->SetSingleton(vela_id::kCounter, host.counter.get());
     host.root = VelaCreate<IGRootJob>(vela_id::kRootJobClass);
     performer = ref_ptr<EffectPerformer>(new EffectPerformer(host));
-    engine_->SetStepFunction([this] { host.Step(); });
+    // The engine's waits (nested runs of a macro) run the host's frames.
+    frame.on_step = [this] { host.Step(); };
+    engine_->SetFrameHost(&frame);
   }
   void TearDown() override {
     performer = nullptr;
@@ -226,6 +229,7 @@ class EffectStoryTest : public scenario_test::StoryTest {
 
   uint32_t now = 1000;
   TestHost host;
+  vela_test::FakeFrameHost frame;
   ref_ptr<EffectPerformer> performer;
 };
 

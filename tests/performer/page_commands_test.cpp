@@ -213,4 +213,16 @@ TEST_F(PageCommandsTest, UnknownCommandsDoNothing) {
   EXPECT_EQ(performer->Page(0)->FindNode("page_setting/scene_fade"), nullptr);
 }
 
+// ...but a debug line names them, once each time they are met; the known
+// ones write none.
+TEST_F(PageCommandsTest, UnknownCommandsWriteADebugLine) {
+  Play({Page("2", "a", "<sparkle n=3><hide>"), Page("3", "b", "<sparkle>")});
+  size_t count = 0;
+  for (size_t at = output_.debug.find("(sparkle)"); at != std::string::npos;
+       at = output_.debug.find("(sparkle)", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << output_.debug;
+  EXPECT_EQ(output_.debug.find("(hide)"), std::string::npos) << output_.debug;
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// A story played by the real performer on a test clock: a fake input whose
-// actions are scripted by frame, a text window whose reveal takes a set
+// A story played by the real performer on a test clock: a frame host whose
+// input's actions are scripted by frame, a text window whose reveal takes a set
 // number of frames, a scene fader whose fades take frames, a music manager,
 // voices and a choice menu that record what they are asked.
 #pragma once
@@ -23,38 +23,11 @@
 #include "scenario/config.h"
 #include "scenario/story_support.h"
 #include "storage/cdb_access.h"
+#include "support/fake_frame_host.h"
 
 namespace performer_test {
 
 using scenario_test::CsvRow;
-
-class FakeInput final : public VelaTracked<IGInput> {
- public:
-  void Attach(IGWindow*) override {}
-  void ClearAll() override {}
-  void RemoveCode(uint32_t) override {}
-  void SetDefaults() override {}
-  void SetRepeat(uint32_t, bool) override {}
-  void AddKey(uint32_t, uint32_t) override {}
-  void SetRepeatTiming(int32_t, int32_t) override {}
-  uint32_t GetState(uint32_t code) override {
-    auto it = states.find(code);
-    return it == states.end() ? 0 : it->second;
-  }
-  bool IsTriggered(uint32_t code) override { return GetState(code) & kInputTriggered; }
-  int32_t GetHoldTime(uint32_t) override { return 0; }
-  bool AnyPressed() override { return any_pressed; }
-  bool AnyDown() override { return any_pressed; }
-  VelaPoint GetMousePos() override { return {}; }
-  bool MouseMoved() override { return false; }
-  void Consume() override {}
-  bool IsConsumed() override { return false; }
-  void Update(bool) override {}
-  void ClearKeyState() override {}
-
-  std::map<uint32_t, uint32_t> states;  // this frame's
-  bool any_pressed = false;
-};
 
 // Its text reveals over reveal_frames frames of the fixture.
 class FakeTextWindow final : public IGStoryTextWindow {
@@ -252,14 +225,14 @@ class PerformerTest : public scenario_test::StoryTest {
     counter->Advance();
     VelaIfSingleton<IGCounter>::Set(vela_id::kCounter, counter.get());
     root = VelaCreate<IGRootJob>(vela_id::kRootJobClass);
-    engine_->SetStepFunction([this] { Step(); });
+    host.on_step = [this] { Step(); };
+    engine_->SetFrameHost(&host);
     engine_->SetSkipInputSource([this] { return skip_input; });
     frame = 0;
     presses.clear();
     holds.clear();
     on_frame = nullptr;
     before_play = nullptr;
-    input = ref_ptr<FakeInput>(new FakeInput());
     music = ref_ptr<FakeMusic>(new FakeMusic());
     pcm = ref_ptr<FakePcm>(new FakePcm());
     transition = ref_ptr<FakeTransition>(new FakeTransition());
@@ -273,20 +246,18 @@ class PerformerTest : public scenario_test::StoryTest {
     performer = nullptr;
     if (root) root->Shutdown();
     root = nullptr;
+    host.root = nullptr;
     platform::SetClockSource(nullptr);
     StoryTest::TearDown();
   }
 
   // A performer with every fake; with_widgets: the window and the menu.
   void MakePerformer(bool with_widgets = true) {
-    VelaPerformerDevices devices;
-    devices.step = [this] { Step(); };
-    devices.root = root;
-    devices.input = input;
-    devices.music = music;
-    devices.pcm = pcm;
-    devices.transition = transition;
-    performer = ref_ptr<TestPerformer>(new TestPerformer(devices));
+    host.root = root;
+    host.music = music;
+    host.pcm = pcm;
+    host.transition = transition;
+    performer = ref_ptr<TestPerformer>(new TestPerformer(host));
     performer->Start();
     if (with_widgets) performer->UseWidgets(&window, &menu);
   }
@@ -295,20 +266,19 @@ class PerformerTest : public scenario_test::StoryTest {
     ++frame;
     now += 16;
     counter->Advance();
-    input->states.clear();
-    input->any_pressed = false;
+    host.keys->LetGoAll();
     skip_input = VelaSkipInput{true, false, false, false};
     for (auto [from, code] : holds) {
       if (frame < from) continue;
-      input->states[code] |= kInputHeld;
+      host.keys->states[code] |= kInputHeld;
       if (code == kActionSkip) skip_input.skip_held = true;
       if (code == kActionMessageSkip) skip_input.message_skip_held = true;
     }
     const int since = window.message_frame >= 0 ? frame - window.message_frame : frame;
     for (auto [on, code] : presses) {
       if (on != since) continue;
-      input->states[code] |= kInputPressed | kInputHeld | kInputTriggered;
-      input->any_pressed = true;
+      host.keys->states[code] |= kInputPressed | kInputHeld | kInputTriggered;
+      host.keys->any_pressed = true;
       if (code == kActionAdvance) skip_input.advance_pressed = true;
     }
     if (on_frame) on_frame(frame);
@@ -372,7 +342,7 @@ class PerformerTest : public scenario_test::StoryTest {
   std::function<void()> before_play;
   ref_ptr<IGCounter> counter;
   ref_ptr<IGRootJob> root;
-  ref_ptr<FakeInput> input{new FakeInput()};
+  vela_test::FakeFrameHost host;
   ref_ptr<FakeMusic> music{new FakeMusic()};
   ref_ptr<FakePcm> pcm{new FakePcm()};
   ref_ptr<FakeTransition> transition{new FakeTransition()};

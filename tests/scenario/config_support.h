@@ -1,6 +1,7 @@
-// Fakes of what the settings act on: the input's bindings, the mouse, the
-// display's mode and fade, the three sound volumes, the application's frame
-// periods and activity, and the focused sprite.
+// Fakes of what the settings act on, in the tests' frame host (whose
+// scripted input keeps the bindings and which records the frame periods and
+// reports the activity and the focus the test sets): the mouse, the
+// display's mode and fade, the three sound volumes.
 #pragma once
 
 #include <map>
@@ -13,36 +14,9 @@
 #include "framework/module_api/display.h"
 #include "framework/module_api/sound.h"
 #include "scenario/config.h"
+#include "support/fake_frame_host.h"
 
 namespace config_test {
-
-class FakeInput final : public VelaTracked<IGInput> {
- public:
-  struct Binding {
-    bool repeat = false;
-    std::vector<uint32_t> keys;
-  };
-  void Attach(IGWindow*) override {}
-  void ClearAll() override { bindings.clear(); }
-  void RemoveCode(uint32_t code) override { bindings.erase(code); }
-  void SetDefaults() override {}
-  void SetRepeat(uint32_t code, bool repeat) override { bindings[code].repeat = repeat; }
-  void AddKey(uint32_t code, uint32_t key) override { bindings[code].keys.push_back(key); }
-  void SetRepeatTiming(int32_t, int32_t) override {}
-  uint32_t GetState(uint32_t) override { return 0; }
-  bool IsTriggered(uint32_t) override { return false; }
-  int32_t GetHoldTime(uint32_t) override { return 0; }
-  bool AnyPressed() override { return false; }
-  bool AnyDown() override { return false; }
-  VelaPoint GetMousePos() override { return {}; }
-  bool MouseMoved() override { return false; }
-  void Consume() override {}
-  bool IsConsumed() override { return false; }
-  void Update(bool) override {}
-  void ClearKeyState() override {}
-
-  std::map<uint32_t, Binding> bindings;
-};
 
 class FakeMouse final : public VelaTracked<IGMouse> {
  public:
@@ -190,36 +164,23 @@ class FakeButton final : public jobtest::FakeSpriteT<IGUISprite> {
   VelaNavigation navigation_;
 };
 
-// Everything the settings reach, as fakes the test looks into.
+// Everything the settings reach, as fakes the test looks into, in the frame
+// host the engine is given.
 struct FakeDevices {
-  ref_ptr<FakeInput> input{new FakeInput()};
+  FakeDevices() {
+    host.mouse = mouse;
+    host.display = display;
+    host.pcm = pcm;
+    host.music = music;
+    host.sound_effects = effects;
+  }
+  vela_test::FakeFrameHost host;
+  ref_ptr<vela_test::ScriptedInput>& input = host.keys;
   ref_ptr<FakeMouse> mouse{new FakeMouse()};
   ref_ptr<FakeDisplay> display{new FakeDisplay()};
   ref_ptr<FakePcmDevice> pcm{new FakePcmDevice()};
   ref_ptr<FakeMusicMng> music{new FakeMusicMng()};
   ref_ptr<FakeSeMng> effects{new FakeSeMng()};
-  std::vector<std::pair<uint32_t, uint32_t>> frame_periods;
-  bool active = true;
-  IGSprite* focus = nullptr;
-};
-
-class FakeTargets final : public VelaConfigTargets {
- public:
-  explicit FakeTargets(FakeDevices* devices) : devices_(devices) {}
-  ref_ptr<IGInput> Input() override { return devices_->input; }
-  ref_ptr<IGMouse> Mouse() override { return devices_->mouse; }
-  ref_ptr<IGDisplay> Display() override { return devices_->display; }
-  ref_ptr<IGPcmDevice> PcmDevice() override { return devices_->pcm; }
-  ref_ptr<IGMusicMng> MusicMng() override { return devices_->music; }
-  ref_ptr<IGSeMng> SeMng() override { return devices_->effects; }
-  IGSprite* Focus() override { return devices_->focus; }
-  bool AppActive() override { return devices_->active; }
-  void SetFramePeriods(uint32_t active_ms, uint32_t inactive_ms) override {
-    devices_->frame_periods.emplace_back(active_ms, inactive_ms);
-  }
-
- private:
-  FakeDevices* devices_;
 };
 
 }  // namespace config_test

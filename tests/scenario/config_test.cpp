@@ -40,8 +40,8 @@ class ConfigTest : public GameFolderTest {
     WriteString(system_.get(), "savestream/path", (root_ / "savestream").string());
     WriteString(system_.get(), "global_savedata/filename", GlobalFile());
     engine_ = ref_ptr<VelaScenario>(new VelaScenario());
+    engine_->SetFrameHost(&devices_.host);
     ASSERT_EQ(engine_->Initialize(system_.get(), true), S_OK) << AllMessages();
-    engine_->Config().SetTargets(std::make_unique<FakeTargets>(&devices_));
   }
 
   std::string GlobalFile() const { return (root_ / "save/data0000.sav").string(); }
@@ -219,10 +219,10 @@ TEST_F(ConfigTest, MouseHidingAndFramePacingTakeOnlyTheirValues) {
                 {"2", {{0, 5}}},     {"max", {{0, 0}}},  {"MAX", {}},      {"3", {}}};
   for (const Share& c : shares) {
     SCOPED_TRACE(c.value);
-    devices_.frame_periods.clear();
+    devices_.host.frame_periods.clear();
     Set("system/cpu_share", c.value);
     engine_->EndConfig(true);
-    EXPECT_EQ(devices_.frame_periods, c.periods);
+    EXPECT_EQ(devices_.host.frame_periods, c.periods);
   }
 }
 
@@ -324,7 +324,7 @@ TEST_F(ConfigTest, ThePointerFollowsANewFocusOnlyWhenAsked) {
   ref_ptr<FakeButton> second(new FakeButton(300, 400, 41, 11, true));
   ref_ptr<FakeButton> plain(new FakeButton(500, 500, 10, 10, false));
   auto frame_with_focus = [this](IGSprite* focus) {
-    devices_.focus = focus;
+    devices_.host.focus = focus;
     engine_->Config().FrameWork();
   };
   Set("screen/mouse_move", "disable");
@@ -342,9 +342,9 @@ TEST_F(ConfigTest, ThePointerFollowsANewFocusOnlyWhenAsked) {
   devices_.display->transition->fading = true;
   frame_with_focus(first.get());
   devices_.display->transition->fading = false;
-  devices_.active = false;
+  devices_.host.active = false;
   frame_with_focus(second.get());
-  devices_.active = true;
+  devices_.host.active = true;
   EXPECT_EQ(devices_.mouse->moves.size(), 1u);
   const float corners[4][2] = {{10, 10}, {30, 10}, {10, 50}, {30, 50}};
   first->SetCorners(corners);
@@ -359,11 +359,11 @@ TEST_F(ConfigTest, ThePointerFollowsANewFocusOnlyWhenAsked) {
 TEST_F(ConfigTest, TheEnginesJobAppliesTheVolumesEachFrame) {
   ref_ptr<IGRootJob> root = VelaCreate<IGRootJob>(vela_id::kRootJobClass);
   ASSERT_TRUE(root);
-  GetInterfaceMng()->SetSingleton(vela_id::kRootJob, root.get());
-  ref_ptr<VelaScenario> engine(new VelaScenario());
-  ASSERT_EQ(engine->Initialize(system_.get(), true), S_OK);
   FakeDevices devices;
-  engine->Config().SetTargets(std::make_unique<FakeTargets>(&devices));
+  devices.host.root = root;
+  ref_ptr<VelaScenario> engine(new VelaScenario());
+  engine->SetFrameHost(&devices.host);
+  ASSERT_EQ(engine->Initialize(system_.get(), true), S_OK);
   root->Frame();
   root->Frame();
   EXPECT_EQ(devices.music->volume, -800);
@@ -371,7 +371,7 @@ TEST_F(ConfigTest, TheEnginesJobAppliesTheVolumesEachFrame) {
   devices.music->volume.reset();
   root->Frame();
   EXPECT_FALSE(devices.music->volume);
-  GetInterfaceMng()->SetSingleton(vela_id::kRootJob, nullptr);
+  devices.host.root = nullptr;
   root->Shutdown();
 }
 

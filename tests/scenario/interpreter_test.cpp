@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "scenario/story_support.h"
+#include "support/fake_frame_host.h"
 
 namespace {
 
@@ -484,8 +485,8 @@ TEST_F(InterpreterTest, CheckModeOverBlocksAndMenus) {
                                   Row("↓", "$jump_item 1, A, start"), Row("↓", "$jump_end")})}},
                  {CsvRow({"a", "", "1"})}),
             S_OK);
-  int steps = 0;
-  engine_->SetStepFunction([&steps] { ++steps; });
+  vela_test::FakeFrameHost host;
+  engine_->SetFrameHost(&host);
   ASSERT_EQ(engine_->NewGame("start"), S_OK);
   const ScenarioFile* file = engine_->FindFile(0);
   engine_->SetCheckMode(true);
@@ -498,7 +499,8 @@ TEST_F(InterpreterTest, CheckModeOverBlocksAndMenus) {
   engine_->SetCheckMode(false);
   EXPECT_TRUE(output_.texts.empty()) << AllMessages();
   EXPECT_EQ(Var("a"), 1);
-  EXPECT_EQ(steps, 0);
+  EXPECT_EQ(host.steps, 0);
+  engine_->SetFrameHost(nullptr);
   EXPECT_FALSE(engine_->GetSnapshot().valid);
   EXPECT_EQ(engine_->StackLevel(), 1);
 }

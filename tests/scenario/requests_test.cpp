@@ -72,4 +72,39 @@ TEST_F(RequestsTest, AnUnregisteredNameRunsNothingAndTheStoryGoesOn) {
   EXPECT_FALSE(engine_->IsProcessingRequest());
 }
 
+// A request nobody handles is passed over, and a debug line names it.
+TEST_F(RequestsTest, AnUnregisteredNameWritesADebugLine) {
+  Play({Row("2", "$request nobody, x"), Row("3", "$request_proc"), Row("4", "", "on")});
+  EXPECT_EQ(performer_->pages, std::vector<std::string>{"on"});
+  EXPECT_NE(output_.debug.find("(nobody)"), std::string::npos) << output_.debug;
+  EXPECT_TRUE(output_.texts.empty()) << AllMessages();  // a line, not a box
+}
+
+// A handler that waits (a notice steps frames and processes the requests
+// each frame) runs no other request inside it: one raised meanwhile waits
+// until the running one has finished, whose name and parameter stay its
+// own.
+class NestingHandler final : public VelaTracked<IGRequestHandler> {
+ public:
+  int HandleRequest(std::string_view name, std::string_view parameter, VelaScenario* engine) override {
+    engine->Request("inner", "i");
+    inside.push_back(engine->ProcessRequest());
+    seen.push_back(std::string(name) + ":" + std::string(parameter));
+    return 1;
+  }
+  std::vector<int> inside;
+  std::vector<std::string> seen;
+};
+
+TEST_F(RequestsTest, ARequestRaisedWhileOneRunsWaitsForIt) {
+  ref_ptr<NestingHandler> outer(new NestingHandler());
+  ref_ptr<Handler> inner(new Handler());
+  engine_->RegisterRequestHandler("outer", outer.get());
+  engine_->RegisterRequestHandler("inner", inner.get());
+  Play({Row("2", "$request outer, o"), Row("3", "$request_proc"), Row("4", "$request_proc")});
+  EXPECT_EQ(outer->inside, std::vector<int>{1});  // nothing ran inside
+  EXPECT_EQ(outer->seen, std::vector<std::string>{"outer:o"});
+  EXPECT_EQ(inner->seen, std::vector<std::string>{"inner:i"});  // it ran at the next $request_proc
+}
+
 }  // namespace

@@ -31,9 +31,9 @@ class DialogTest : public screentest::ScreenTest {
  protected:
   DialogTest() { WriteCommonPictures(); }
 
-  VelaDialogHost Host(std::vector<std::function<void()>> actions) {
-    VelaDialogHost host;
-    host.step = Scripted(std::move(actions));
+  // The host, its steps scripted.
+  IGFrameHost& Host(std::vector<std::function<void()>> actions) {
+    host.on_step = Scripted(std::move(actions));
     return host;
   }
   // Frames that let a dialog open (300 ms at 20 ms a frame), then the
@@ -141,7 +141,7 @@ TEST_F(DialogTest, AskYesNoIsAnsweredByKeysPointerAndGamepad) {
   }
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(AskYesNo("セーブします。よろしいですか？", Host(AfterOpening(c.actions))), c.answer);
+    EXPECT_EQ(AskYesNo(Host(AfterOpening(c.actions)), "セーブします。よろしいですか？"), c.answer);
     Step();
     EXPECT_TRUE(YesNoWindows().empty());  // it has left
     PointAt(799, 599);
@@ -158,7 +158,7 @@ TEST_F(DialogTest, TheCancelInputAnswersNo) {
   Step();
   std::vector<VelaYesNoWindow*> shown;
   auto actions = AfterOpening({KeyAction(VK_ESCAPE, true), [&] { shown = YesNoWindows(); }});
-  EXPECT_FALSE(AskYesNo("終了してもよろしいですか？", Host(actions)));
+  EXPECT_FALSE(AskYesNo(Host(actions), "終了してもよろしいですか？"));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]->GetPos()[0], kWindowAt.x);
   EXPECT_EQ(shown[0]->GetPos()[1], kWindowAt.y);
@@ -176,9 +176,9 @@ TEST_F(DialogTest, NothingOutsideTheQuestionTakesInputWhileItIsOpen) {
   Step();
   bool pressed = false;
   auto watch = [&] { pressed = pressed || outside->IsPressed() || outside->IsOn(); };
-  EXPECT_TRUE(AskYesNo("よろしいですか？",
-                       Host(AfterOpening({ButtonAction({50, 20}, true), watch, ButtonAction({50, 20}, false), watch,
-                                          ButtonAction(kYes, true), ButtonAction(kYes, false)}))));
+  EXPECT_TRUE(AskYesNo(Host(AfterOpening({ButtonAction({50, 20}, true), watch, ButtonAction({50, 20}, false), watch,
+                                          ButtonAction(kYes, true), ButtonAction(kYes, false)})),
+                       "よろしいですか？"));
   EXPECT_FALSE(pressed);
   // Afterwards the button takes input again.
   Click(50, 20);
@@ -204,8 +204,7 @@ TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {
   int callbacks = 0;
   int steps = 0;
   VelaMessageWindow* seen = nullptr;
-  VelaDialogHost host;
-  host.step = [&] {
+  host.on_step = [&] {
     ++steps;
     for (IGJob* job : jobtest::Children(root.get()))
       if (auto* window = dynamic_cast<VelaMessageWindow*>(job)) {
@@ -216,18 +215,15 @@ TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {
   };
   const VelaSize* size = nullptr;
   VelaSize seen_size;
-  ShowNotice(
-      "クイックセーブしました", 1000,
-      [&] {
-        ++callbacks;
-        if (seen && !size) {
-          seen_size = seen->GetSize();
-          size = &seen_size;
-          EXPECT_EQ(seen->GetPos()[0], kVelaNoticeCentre.x - seen_size.width / 2);
-          EXPECT_EQ(seen->GetPos()[1], kVelaNoticeCentre.y - seen_size.height / 2);
-        }
-      },
-      host);
+  ShowNotice(host, "クイックセーブしました", 1000, [&] {
+    ++callbacks;
+    if (seen && !size) {
+      seen_size = seen->GetSize();
+      size = &seen_size;
+      EXPECT_EQ(seen->GetPos()[0], kVelaNoticeCentre.x - seen_size.width / 2);
+      EXPECT_EQ(seen->GetPos()[1], kVelaNoticeCentre.y - seen_size.height / 2);
+    }
+  });
   // 1000 ms of 20 ms frames run the callback; the closing (300 ms) does not.
   EXPECT_EQ(callbacks, 50);
   EXPECT_EQ(steps, 50 + VelaDialogWindow::kCloseMs / 20);
@@ -242,12 +238,15 @@ TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {
 
 namespace {
 
-// Without an application no frame passes: a dialog that waited would wait
+// On a host without a step no frame passes: a dialog that waited would wait
 // for ever.
-TEST_F(DialogTest, WithoutAnApplicationOrAStepTheDialogsDoNotWait) {
-  EXPECT_FALSE(AskYesNo("よろしいですか？"));
+TEST_F(DialogTest, OnAHostThatRunsNoFramesTheDialogsDoNotWait) {
+  VelaFrameParts frameless;
+  frameless.root = root;
+  frameless.input = input;
+  EXPECT_FALSE(AskYesNo(frameless, "よろしいですか？"));
   int callbacks = 0;
-  ShowNotice("お知らせ", 1000, [&] { ++callbacks; });
+  ShowNotice(frameless, "お知らせ", 1000, [&] { ++callbacks; });
   EXPECT_EQ(callbacks, 0);
   Step();
   EXPECT_TRUE(jobtest::Children(root.get()).empty());

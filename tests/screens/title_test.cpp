@@ -153,21 +153,19 @@ class TitleTest : public screentest::ScreenTest {
     WritePicture("parts/title/logo_bk.pgx", 480, 216, 1);
     WritePicture("parts/title/torv.pgx", 800, 600, 1);
     effects_ = ref_ptr<FakeEffects>(new FakeEffects());
-    GetInterfaceMng()->SetSingleton(vela_id::kSeMng, effects_.get());
+    host.sound_effects = effects_;
   }
-  ~TitleTest() override { GetInterfaceMng()->SetSingleton(vela_id::kSeMng, nullptr); }
 
   VelaTitleSettings Settings(int32_t exit_flags = 0) {
     VelaTitleSettings settings;
     settings.exit_flags_sum = exit_flags;
-    settings.gallery_screen = true;
-    settings.host.step = [this] { Step(); };
+    settings.screens.Add(VelaScreenId::kGallery);
     settings.tick = Ticks({});
     return settings;
   }
   // A title built and entered, and stepped to ms after its entry.
   std::unique_ptr<VelaTitleScreen> Enter(const VelaTitleSettings& settings) {
-    auto title = std::make_unique<VelaTitleScreen>(settings);
+    auto title = std::make_unique<VelaTitleScreen>(host, settings);
     EXPECT_TRUE(title->Build());
     title->Enter();
     return title;
@@ -232,7 +230,7 @@ TEST_F(TitleTest, ClosingTheSubMenuLeavesTheTitleRunning) {
   int32_t first_focus = -2;
   const uint32_t keys[] = {VK_DOWN, VK_DOWN, VK_RETURN, VK_RETURN};
   VelaTitleSettings settings = Settings();
-  settings.host.step = [&] {
+  host.on_step = [&] {
     VelaSelectWindow* menu = title ? title->SubMenu() : nullptr;
     if (menu && !menu->IsEffectRunning() && menu->IsRunning()) {
       if (frames == 0) first_focus = menu->GetFocusedIndex();
@@ -280,20 +278,20 @@ TEST_F(TitleTest, TheLogoMarksTheFirstStartAndPlaysItsCall) {
   ref_ptr<IGCDBNode> global(new VelaCDBNode());
   VelaTitleSettings settings = Settings();
   settings.tick = Ticks({50, 3, 50, 3});  // m 50, k 3: voice 2 of the first set
-  VelaShowLogo(global.get(), settings);
+  VelaShowLogo(host, global.get(), settings);
   EXPECT_EQ(global->GetLong("mirekosta/isfirst")->Get(), 1);
   EXPECT_EQ(effects_->played, (std::vector<std::string>{"voice/title_call_1_1.ogg", "voice/title_call_1_2.ogg"}));
   effects_->played.clear();
-  VelaShowLogo(global.get(), settings);
+  VelaShowLogo(host, global.get(), settings);
   EXPECT_EQ(effects_->played, (std::vector<std::string>{"voice/title_call_1_2.ogg"}));
   Step();
   EXPECT_TRUE(jobtest::Children(root.get()).empty());  // the logo sprite has gone
 }
 
 TEST_F(TitleTest, ATitleThatCannotWaitEndsTheGame) {
-  VelaTitleSettings settings = Settings();
-  settings.host.step = nullptr;  // and no application
-  EXPECT_EQ(VelaRunTitle(settings), kTitleQuit);
+  VelaFrameParts frameless;  // no step: no frame would pass
+  frameless.root = root;
+  EXPECT_EQ(VelaRunTitle(frameless, Settings()), kTitleQuit);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class ToolbarTest : public screentest::ScreenTest {
 
   VelaToolbar* Make() {
     PointAt(400, 300);  // away from the bar
-    toolbar_ = ref_ptr<VelaToolbar>(new VelaToolbar(engine_.get()));
+    toolbar_ = ref_ptr<VelaToolbar>(new VelaToolbar(engine_.get(), screens_));
     EXPECT_TRUE(toolbar_->Build());
     root->AddChild(toolbar_.get(), kVelaToolbarPriority);
     Step();
@@ -110,6 +110,7 @@ class ToolbarTest : public screentest::ScreenTest {
   ref_ptr<VelaScenario> engine_;
   ref_ptr<RecordingHandler> handler_;
   ref_ptr<VelaToolbar> toolbar_;
+  VelaScreenSet screens_ = VelaScreenSet::All();  // the screens the game has
 };
 
 TEST_F(ToolbarTest, TheBarComesWhenThePointerNearsItAndGoesAfterItLeaves) {
@@ -207,8 +208,25 @@ TEST_F(ToolbarTest, TheButtonsAreEnabledByTheStoryState) {
   for (const Case& c : cases) {
     std::vector<int32_t> enabled;
     for (int32_t i = 0; i < kToolbarButtonCount; ++i)
-      if (VelaToolbarButtonEnabled(i, c.conditions)) enabled.push_back(i);
+      if (VelaToolbarButtonEnabled(i, c.conditions, VelaScreenSet::All())) enabled.push_back(i);
     EXPECT_EQ(enabled, c.enabled) << c.what;
+  }
+  // The buttons of the screens the game does not have stay disabled: the
+  // system menu (0), save (4), load (5) and the history (8).
+  const std::pair<VelaScreenId, int32_t> screens[] = {{VelaScreenId::kSystemMenu, kToolbarSystem},
+                                                      {VelaScreenId::kSave, kToolbarSave},
+                                                      {VelaScreenId::kLoad, kToolbarLoad},
+                                                      {VelaScreenId::kHistory, kToolbarHistory}};
+  for (const auto& [missing, button] : screens) {
+    VelaScreenSet others;
+    for (const auto& [id, unused] : screens)
+      if (id != missing) others.Add(id);
+    std::vector<int32_t> enabled;
+    for (int32_t i = 0; i < kToolbarButtonCount; ++i)
+      if (VelaToolbarButtonEnabled(i, saved, others)) enabled.push_back(i);
+    std::vector<int32_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12};
+    std::erase(expected, button);
+    EXPECT_EQ(enabled, expected) << button;
   }
   // The conditions come from the engine's trees.
   WriteLong(engine_->GetLocalCDB(), "/system/history/active", 1);
@@ -218,6 +236,23 @@ TEST_F(ToolbarTest, TheButtonsAreEnabledByTheStoryState) {
   const C read = C::Read(*engine_);
   EXPECT_TRUE(read.history_browsing && read.replay && read.auto_play && read.quick_saved);
   EXPECT_FALSE(read.skipping);
+}
+
+// The toolbar reads the game's record of its screens: the save button of a
+// game without its save screen is disabled, by click and by key alike.
+TEST_F(ToolbarTest, TheButtonOfAScreenTheGameLacksAsksNothing) {
+  screens_ = VelaScreenSet();
+  screens_.Add(VelaScreenId::kLoad);
+  MakeShown();
+  EXPECT_FALSE(toolbar_->Button(kToolbarSave)->IsEnabled());
+  EXPECT_TRUE(toolbar_->Button(kToolbarLoad)->IsEnabled());
+  Click(OnButton(kToolbarSave).x, OnButton(kToolbarSave).y);
+  Step();
+  Tap(uint32_t{platform::VK_F1} + kToolbarSave);
+  EXPECT_TRUE(Requests().empty());
+  Click(OnButton(kToolbarLoad).x, OnButton(kToolbarLoad).y);
+  Step();
+  EXPECT_EQ(Requests(), std::vector<std::string>{"load"});
 }
 
 TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
@@ -380,11 +415,12 @@ class SystemMenuTest : public ToolbarTest {
   // Runs the menu and clicks the item with the id once it is open; a menu
   // still open after that (id -1, or a disabled item) is cancelled with
   // Escape. Records what the open menu offered and where it stood.
-  int32_t RunAndPick(int32_t id, VelaSystemMenuSettings settings = {}) {
+  // screens: the screens the game has.
+  int32_t RunAndPick(int32_t id, const VelaScreenSet& screens = {}) {
     labels.clear();
     enabled.clear();
     int32_t tries = 0;
-    settings.host.step = [this, id, &tries] {
+    host.on_step = [this, id, &tries] {
       VelaSelectWindow* menu = Menu();
       if (menu && !menu->IsEffectRunning() && menu->IsRunning()) {
         if (tries++ == 0) Look(menu);
@@ -399,7 +435,9 @@ class SystemMenuTest : public ToolbarTest {
       }
       Step();
     };
-    return VelaRunSystemMenu(*engine_, settings);
+    const int32_t chosen = VelaRunSystemMenu(host, engine_->Requests(), *engine_, screens);
+    host.on_step = [this] { Step(); };
+    return chosen;
   }
   void Look(VelaSelectWindow* menu) {
     placed = VelaPoint{int32_t(menu->GetPos()[0]), int32_t(menu->GetPos()[1])};
@@ -422,10 +460,7 @@ class SystemMenuTest : public ToolbarTest {
 };
 
 TEST_F(SystemMenuTest, EachItemAsksForItsRequestAfterTheMenuCloses) {
-  VelaSystemMenuSettings settings;
-  settings.save_screen = settings.load_screen = settings.config_screen = settings.volume_screen = true;
-  int32_t closes = 0;
-  settings.close_window = [&closes] { ++closes; };
+  const VelaScreenSet settings = VelaScreenSet::All();
   const std::pair<int32_t, const char*> cases[] = {
       {kSystemMenuReturn, "return"},       {kSystemMenuConfig, "config"},     {kSystemMenuVolume, "volume"},
       {kSystemMenuHideWindow, "win_hide"}, {kSystemMenuSkip, "skip_to_menu"}, {kSystemMenuSave, "save"},
@@ -437,9 +472,9 @@ TEST_F(SystemMenuTest, EachItemAsksForItsRequestAfterTheMenuCloses) {
     Step();
     EXPECT_EQ(Menu(), nullptr) << id;
   }
-  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(host.close_requests, 0);
   EXPECT_EQ(RunAndPick(kSystemMenuQuit, settings), kSystemMenuQuit);
-  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(host.close_requests, 1);
   EXPECT_TRUE(Requests().empty());
 }
 

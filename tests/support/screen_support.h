@@ -1,6 +1,7 @@
 // The screens' tests: a root job on a fake clock with the real input and
 // mouse behind a window (scripted events go through the window system's
-// queue), the graphics and loader modules, the picture manager reading a
+// queue), a frame host over them whose step runs the test's frame, the
+// graphics and loader modules, the picture manager reading a
 // game folder of the test's own, and a glyph maker whose screen font sets
 // draw with a system font.
 #pragma once
@@ -25,6 +26,7 @@
 #include "storage/cdb_node.h"
 #include "storage/pgx_format.h"
 #include "storage/stream_mng.h"
+#include "support/fake_frame_host.h"
 #include "support/picture_files.h"
 #include "support/temp_folder.h"
 
@@ -60,9 +62,18 @@ class ScreenTest : public inputtest::InputTest {
     EXPECT_EQ(root->Init(nullptr), S_OK);  // an 800 x 600 screen
     root->SetInput(mouse.get(), input.get());
     GetInterfaceMng()->SetSingleton(vela_id::kRootJob, root.get());
+    host.root = root;
+    host.input = input;
+    host.mouse = mouse;
+    host.on_step = [this] { Step(); };
     if (window) PointAt(799, 599);  // out of the way
   }
   ~ScreenTest() override {
+    host.root = nullptr;
+    host.input = nullptr;
+    host.mouse = nullptr;
+    host.sound_effects = nullptr;
+    host.on_step = nullptr;
     GetInterfaceMng()->SetSingleton(vela_id::kRootJob, nullptr);
     GetInterfaceMng()->SetSingleton(vela_id::kFontMaker1, nullptr);
     GetInterfaceMng()->SetSingleton(vela_id::kBgMng, nullptr);
@@ -133,9 +144,9 @@ class ScreenTest : public inputtest::InputTest {
     Step();
   }
 
-  // A step for the dialogs' waits that plays one scripted action per frame
-  // (an empty action lets a frame pass) and then keeps stepping; it stops
-  // the test after far too many frames rather than hang.
+  // A step for the host (host.on_step) that plays one scripted action per
+  // frame (an empty action lets a frame pass) and then keeps stepping; it
+  // stops the test after far too many frames rather than hang.
   std::function<void()> Scripted(std::vector<std::function<void()>> actions) {
     script_ = std::move(actions);
     script_frame_ = 0;
@@ -153,6 +164,9 @@ class ScreenTest : public inputtest::InputTest {
   ref_ptr<IGFontMaker> maker;
   ref_ptr<IGFont> font;
   ref_ptr<IGRootJob> root;
+  // The frame the screens run in: the root job, the input and the mouse
+  // above; each step is Step() unless the test scripts it.
+  vela_test::FakeFrameHost host;
 
  private:
   std::vector<std::function<void()>> script_;

@@ -64,8 +64,8 @@ class DialogApp final : public VelaApp {
  private:
   bool Prepare();
   bool StartPad();
-  // A step that plays the gamepad's script first.
-  void StepWithPad();
+  // Every frame plays the gamepad's script first.
+  void Step() override;
   void ShowDialogs();
   void ShowTitle();
   int32_t RunSelection();
@@ -75,7 +75,6 @@ class DialogApp final : public VelaApp {
   std::unique_ptr<PadScript> script_;
   int pad_ = -1;
   std::optional<VelaTimeCounter> clock_;  // made once the frame counter exists
-  VelaDialogHost host_;
 };
 
 bool DialogApp::StartPad() {
@@ -90,9 +89,9 @@ bool DialogApp::StartPad() {
   return true;
 }
 
-void DialogApp::StepWithPad() {
-  if (script_) script_->Play(pad_, clock_->Get());
-  Step();
+void DialogApp::Step() {
+  if (script_ && clock_) script_->Play(pad_, clock_->Get());
+  VelaApp::Step();
 }
 
 // The game's resources, fonts, interface sounds and cancel bindings, as the
@@ -117,7 +116,6 @@ bool DialogApp::Prepare() {
   if (ref_ptr<IGInput> input = VelaGetSingleton<IGInput>(vela_id::kInput))
     for (uint32_t key : {uint32_t{platform::VK_ESCAPE}, uint32_t{platform::VK_RBUTTON}, uint32_t{platform::kPadB}})
       input->AddKey(kActionCancel, key);
-  host_.step = [this] { StepWithPad(); };
   clock_.emplace();
   return StartPad();
 }
@@ -132,12 +130,13 @@ int32_t DialogApp::RunSelection() {
   menu->Build();
   menu->SetPos(300, 140, 0);
   RootJob()->AddChild(menu.get(), 1000);
+  const auto step = [this] { Step(); };
   menu->SetEffect("open");
-  menu->WaitForEffect(host_.step);
-  while (menu->IsRunning()) host_.step();
+  menu->WaitForEffect(step);
+  while (menu->IsRunning()) Step();
   const int32_t id = menu->IsCancelled() ? -1 : menu->GetChosenId();
   menu->SetEffect("close");
-  menu->WaitForEffect(host_.step);
+  menu->WaitForEffect(step);
   menu->Remove();
   return id;
 }
@@ -150,11 +149,11 @@ void DialogApp::ShowDialogs() {
   }
   std::printf("notice\n");
   std::fflush(stdout);
-  ShowNotice("ダイアログの見本です。\n質問に三度答えてください。", 2500, {}, host_);
+  ShowNotice(*this, "ダイアログの見本です。\n質問に三度答えてください。", 2500);
   for (int round = 1; round <= 3; ++round) {
     std::printf("question %d\n", round);
     std::fflush(stdout);
-    const bool yes = AskYesNo(VelaFormat("%d回目：セーブします。よろしいですか？", round).c_str(), host_);
+    const bool yes = AskYesNo(*this, VelaFormat("%d回目：セーブします。よろしいですか？", round).c_str());
     std::printf("answer %d: %s\n", round, yes ? "yes" : "no");
     std::fflush(stdout);
   }
@@ -162,7 +161,7 @@ void DialogApp::ShowDialogs() {
   std::fflush(stdout);
   const int32_t id = RunSelection();
   std::printf(id < 0 ? "selection cancelled\n" : "selection: item %d\n", id);
-  ShowNotice("おわり", 1500, {}, host_);
+  ShowNotice(*this, "おわり", 1500);
   std::printf("done\n");
   std::fflush(stdout);
 }
@@ -170,21 +169,20 @@ void DialogApp::ShowDialogs() {
 void DialogApp::ShowTitle() {
   VelaTitleSettings title;
   title.exit_flags_sum = settings_.endings;
-  title.gallery_screen = true;
-  title.host = host_;
+  title.screens.Add(VelaScreenId::kGallery);
   ref_ptr<IGCDBNode> global = vela_cdb::NewTree();
-  VelaShowLogo(global.get(), title);
+  VelaShowLogo(*this, global.get(), title);
   std::printf("logo\n");
   std::fflush(stdout);
   WaitMs(1600);
   for (;;) {
     std::printf("title\n");
     std::fflush(stdout);
-    const int32_t result = VelaRunTitle(title);
+    const int32_t result = VelaRunTitle(*this, title);
     std::printf("title result %d\n", result);
     std::fflush(stdout);
     if (result == kTitleQuit) return;
-    ShowNotice(VelaFormat("タイトルの結果：%d", result).c_str(), 1500, {}, host_);
+    ShowNotice(*this, VelaFormat("タイトルの結果：%d", result).c_str(), 1500);
   }
 }
 

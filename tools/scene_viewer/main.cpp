@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "framework/app/app.h"
-#include "framework/app/scene_transition.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/counter.h"

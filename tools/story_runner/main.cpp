@@ -191,8 +191,19 @@ int main(int argc, char** argv) {
   VelaApplyArchiveSettings(VelaGetStreamMng(), places);
 
   RunnerClock clock;
+  // The story's frames run on the runner's clock, and the performer counts
+  // them. The engine takes the frame before it starts, so that its job of
+  // every frame joins the clock's root job.
+  VelaTextPerformer* shown = nullptr;
+  VelaFrameParts frame;
+  frame.root = clock.Root();
+  frame.step = [&clock, &shown] {
+    clock.Frame();
+    if (shown) shown->OnStep();
+  };
   ref_ptr<VelaScenario> engine = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine) engine = ref_ptr<VelaScenario>(new VelaScenario());
+  engine->SetFrameHost(&frame);
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreFolderValues(system.get(), places);
   int status = 0;
@@ -221,21 +232,14 @@ int main(int argc, char** argv) {
       input.message_skip_held = skipping;
       return input;
     });
-    VelaPerformerDevices devices;
-    devices.root = clock.Root();
-    VelaTextPerformer* shown = nullptr;
-    devices.step = [&clock, &shown] {
-      clock.Frame();
-      if (shown) shown->OnStep();
-    };
-    ref_ptr<VelaTextPerformer> performer(new VelaTextPerformer(stdout, options.choices, options.mode, devices));
+    ref_ptr<VelaTextPerformer> performer(new VelaTextPerformer(stdout, options.choices, options.mode, frame));
     shown = performer.get();
-    engine->SetStepFunction(devices.step);
     engine->Play(performer.get());
     performer->Print("--- exit " + vela_cdb::ReadString(system.get(), "exit/code"));
+    shown = nullptr;
   }
   engine->Terminate();
-  engine->SetStepFunction({});
+  engine->SetFrameHost(nullptr);
   engine = nullptr;
   platform::SetMessageBoxHook({});
   std::fflush(stdout);

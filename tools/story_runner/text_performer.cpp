@@ -25,9 +25,8 @@ std::map<int, IGCDBNode*> NumberedChildren(IGCDBNode* node) {
 
 }  // namespace
 
-VelaTextPerformer::VelaTextPerformer(std::FILE* out, std::deque<int> choices, VelaRunnerMode mode,
-                                     VelaPerformerDevices devices)
-    : VelaPerformer(std::move(devices)), out_(out), choices_(std::move(choices)), mode_(mode) {}
+VelaTextPerformer::VelaTextPerformer(std::FILE* out, std::deque<int> choices, VelaRunnerMode mode, IGFrameHost& host)
+    : VelaPerformer(host), out_(out), choices_(std::move(choices)), mode_(mode) {}
 
 // A click lets every page go at its first chance.
 void VelaTextPerformer::OnStep() {

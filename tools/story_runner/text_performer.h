@@ -20,7 +20,7 @@ enum class VelaRunnerMode {
 class VelaTextPerformer final : public VelaPerformer {
  public:
   // Menus take the next id of choices; when none is left, the first shown item.
-  VelaTextPerformer(std::FILE* out, std::deque<int> choices, VelaRunnerMode mode, VelaPerformerDevices devices);
+  VelaTextPerformer(std::FILE* out, std::deque<int> choices, VelaRunnerMode mode, IGFrameHost& host);
 
   int PerformPage() override;
   int RunMenu(IGCDBNode* menu) override;

@@ -88,7 +88,7 @@ bool StoryWindowApp::LoadStory() {
 }
 
 void StoryWindowApp::Play() {
-  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(engine_.get()));
+  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(*this, engine_.get()));
   performer->Start();
   // The requests wait for the first page that waits for the player.
   if (settings_.auto_play) engine_->Request("autoplay_begin", "");

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "framework/app/app.h"
-#include "framework/app/scene_transition.h"
+#include "framework/app/frame_host.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/counter.h"
@@ -193,35 +192,36 @@ TEST_F(TransitionTest, TheWindowShowsEachFadeFrameAndNothingWhileKept) {
   platform::DestroyNativeWindow(window);
 }
 
-// FadeAndWait steps the application until the fade is over.
-TEST_F(TransitionTest, FadeAndWaitStepsUntilTheFadeIsOver) {
+// A frame host's FadeAndWait steps the host until the display's fade is
+// over; on a host that runs no frames it ends the fade at once.
+TEST_F(TransitionTest, AFrameHostsFadeAndWaitStepsUntilTheFadeIsOver) {
   Open();
-  struct FrameApp final : VelaAppBase {
-    std::function<void()> frame;
-    int steps = 0;
-    void Step() override {
-      ++steps;
-      frame();
-    }
+  int steps = 0;
+  VelaFrameParts host;
+  host.display = display;
+  host.step = [this, &steps] {
+    ++steps;
+    Frame(20);
   };
-  ref_ptr<FrameApp> app(new FrameApp());
-  app->frame = [this] { Frame(20); };
-  ref_ptr<IGAppManager> apps(new VelaAppManager());
-  GetInterfaceMng()->SetSingleton(vela_id::kAppManager, apps.get());
-  apps->SetApp(app.get());
+  ASSERT_EQ(host.Transition(), Transition());
 
-  KeepScreen();
+  host.KeepScreen();
   Paint(0, 0, 255);
-  FadeAndWait(ref_ptr<IGFaderPlugin>(new SfCrossFade(kEaseSineInOut)).get(), 200);
-  EXPECT_EQ(app->steps, 10);  // 200 ms of 20 ms frames
-  EXPECT_FALSE(IsFading());
+  host.FadeAndWait(ref_ptr<IGFaderPlugin>(new SfCrossFade(kEaseSineInOut)).get(), 200);
+  EXPECT_EQ(steps, 10);  // 200 ms of 20 ms frames
+  EXPECT_FALSE(host.IsFading());
   EXPECT_TRUE(AllAre(Shown(), 0xFF0000FFu));
 
-  StartFadeNoWait(ref_ptr<IGFaderPlugin>(new SfCrossFade(kEaseSineInOut)).get(), 200);
-  EXPECT_TRUE(IsFading());
-  EndFade();
-  EXPECT_FALSE(IsFading());
-  apps->SetApp(nullptr);
+  host.StartFade(ref_ptr<IGFaderPlugin>(new SfCrossFade(kEaseSineInOut)).get(), 200);
+  EXPECT_TRUE(host.IsFading());
+  host.EndFade();
+  EXPECT_FALSE(host.IsFading());
+
+  VelaFrameParts frameless;
+  frameless.display = display;
+  frameless.FadeAndWait(ref_ptr<IGFaderPlugin>(new SfCrossFade(kEaseSineInOut)).get(), 200);
+  EXPECT_FALSE(frameless.IsFading());
+  EXPECT_EQ(steps, 10);
 }
 
 }  // namespace
