@@ -13,6 +13,8 @@
 #include "scenario/config.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 #include "storage/stream_setup.h"
 
 namespace {
@@ -97,7 +99,7 @@ VelaResult VelaGameApp::Setup() {
   // A first start (or a global save that was refused) offers the default
   // names in the name entry.
   if (Failed(engine_->SaveData().LastGlobalLoad()))
-    WriteDefaultNames(engine_->GetGlobalCDB(), "namemod/last_enter/first", "namemod/last_enter/last");
+    WriteDefaultNames(engine_->GetGlobalCDB(), vela_global_key::kLastFirstName, vela_global_key::kLastLastName);
   RegisterInterfaceSounds();
   engine_->SetVariable("%memory%", 0);
   return status;
@@ -195,9 +197,9 @@ VelaResult VelaGameApp::PlayStory(IGStream* first) {
         services_->StartStory(*engine_, screens_, [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
     if (!run) break;  // nothing to perform the story with (reported by the services)
     IGCDBNode* system = engine_->GetSystemCDB();
-    vela_cdb::WriteString(system, "exit/code", "");
+    vela_cdb::WriteString(system, vela_system_key::kExitCode, "");
     engine_->Play(run->Performer());
-    const std::string code = vela_cdb::ReadString(system, "exit/code");
+    const std::string code = vela_cdb::ReadString(system, vela_system_key::kExitCode);
     Host().KeepScreen();
     run->Stop();
 
@@ -222,7 +224,8 @@ bool VelaGameApp::LoadIntoNewGame(IGStream* stream) {
     services_->ShowNotice(engine_->LoadGameMessage().c_str(), kMovedEarlierNoticeMs, engine_.get());
   // The continual effects of the saved page start again when it is shown.
   IGCDBNode* page = engine_->GetPage();
-  if (IGCDBNode* continual = page->FindNode("effect/continual")) page->GetNode("effect/initial")->CopyFrom(continual);
+  if (IGCDBNode* continual = page->FindNode(vela_page_key::kEffectContinual))
+    page->GetNode(vela_page_key::kEffectInitial)->CopyFrom(continual);
   return true;
 }
 
@@ -268,7 +271,7 @@ bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
 void VelaGameApp::AddExitFlag(std::string_view code) {
   for (std::string_view route : kVelaRouteTable) {
     if (route != code) continue;
-    const std::string key = "exitflags/" + std::string(code);
+    const std::string key = vela_global_key::kExitFlags + std::string(code);
     IGCDBNode* global = engine_->GetGlobalCDB();
     const int32_t count = vela_cdb::ReadLong(global, key);
     vela_cdb::WriteLong(global, key, count < kVelaExitFlagLimit ? count + 1 : kVelaExitFlagLimit);
@@ -279,16 +282,16 @@ void VelaGameApp::AddExitFlag(std::string_view code) {
 int32_t VelaGameApp::CountExitFlags() const {
   int32_t sum = 0;
   for (std::string_view route : kVelaRouteTable)
-    sum += vela_cdb::ReadLong(engine_->GetGlobalCDB(), "exitflags/" + std::string(route));
+    sum += vela_cdb::ReadLong(engine_->GetGlobalCDB(), vela_global_key::kExitFlags + std::string(route));
   return sum;
 }
 
 void VelaGameApp::ResetNewGame() {
   IGCDBNode* local = engine_->GetLocalCDB();
-  vela_cdb::WriteString(local, "/system/chaptor/title", "");
-  vela_cdb::WriteLong(local, "/autosave/lastload_lineno", 0);
-  WriteDefaultNames(local, "namemod/default/first", "namemod/default/last");
-  WriteDefaultNames(local, "namemod/current/first", "namemod/current/last");
+  vela_cdb::WriteString(local, vela_local_key::kChapterTitle, "");
+  vela_cdb::WriteLong(local, vela_local_key::kLastLoadLine, 0);
+  WriteDefaultNames(local, vela_local_key::kDefaultFirstName, vela_local_key::kDefaultLastName);
+  WriteDefaultNames(local, vela_local_key::kCurrentFirstName, vela_local_key::kCurrentLastName);
 }
 
 void VelaGameApp::WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key) {

@@ -4,13 +4,15 @@
 
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
 namespace {
 
 std::string Parameter(IGCDBNode* page, int32_t index) {
-  auto* params = dynamic_cast<IGCDBDataStringArray*>(page ? page->FindData("sequence/param") : nullptr);
+  auto* params = dynamic_cast<IGCDBDataStringArray*>(page ? page->FindData(vela_page_key::kSequenceParam) : nullptr);
   if (!params || index >= params->GetCount()) return {};
   return params->GetAt(index);
 }
@@ -49,7 +51,7 @@ void VelaGamePerformer::PageInfo(IGCDBNode* node) {
   if (!node || !engine) return;
   if (IGCDBNode* page = engine->GetPage()) node->GetNode("page")->CopyFrom(page);
   IGCDBNode* local = engine->GetLocalCDB();
-  if (IGCDBNode* chaptor = local ? local->FindNode("/system/chaptor") : nullptr)
+  if (IGCDBNode* chaptor = local ? local->FindNode(vela_local_key::kChapter) : nullptr)
     node->GetNode("chaptor")->CopyFrom(chaptor);
 }
 
@@ -65,7 +67,7 @@ const std::map<std::string, VelaGamePerformer::Command, std::less<>>& VelaGamePe
 }
 
 int VelaGamePerformer::SpecialCommand(IGCDBNode* page) {
-  auto command = Commands().find(ReadString(page, "sequence/command"));
+  auto command = Commands().find(ReadString(page, vela_page_key::kSequenceCommand));
   return command == Commands().end() ? 1 : (this->*command->second)(page);
 }
 
@@ -73,15 +75,15 @@ int VelaGamePerformer::Nothing(IGCDBNode*) { return 1; }
 
 int VelaGamePerformer::OtherViewBegin(IGCDBNode* page) {
   IGCDBNode* system = Engine() ? Engine()->GetSystemCDB() : nullptr;
-  WriteLong(system, "avg/viewpoint/frametype", 1);
-  WriteLong(system, "avg/viewpoint/person", std::atoi(Parameter(page, 0).c_str()));
+  WriteLong(system, vela_system_key::kViewpointFrameType, 1);
+  WriteLong(system, vela_system_key::kViewpointPerson, std::atoi(Parameter(page, 0).c_str()));
   return 1;
 }
 
 int VelaGamePerformer::OtherViewEnd(IGCDBNode*) {
   IGCDBNode* system = Engine() ? Engine()->GetSystemCDB() : nullptr;
-  WriteLong(system, "avg/viewpoint/frametype", 0);
-  WriteLong(system, "avg/viewpoint/person", 0);
+  WriteLong(system, vela_system_key::kViewpointFrameType, 0);
+  WriteLong(system, vela_system_key::kViewpointPerson, 0);
   return 1;
 }
 
@@ -100,13 +102,14 @@ int VelaGamePerformer::ZoomPage(IGCDBNode* page, int32_t mode) {
   const int32_t ms = std::atoi(Parameter(page, 0).c_str());
   ref_ptr<IGCDBNode> previous = CopyTree(engine->GetPage());
   ref_ptr<IGCDBNode> zoomed = CopyTree(engine->GetPage());
-  for (const char* path : {"text", "effect", "plane/cg", "plane/stand", "plane/overlap", "page_setting"})
+  for (const char* path :
+       {"text", "effect", vela_page_key::kCg, vela_page_key::kStand, vela_page_key::kOverlap, "page_setting"})
     zoomed->RemoveNode(path);
-  WriteLong(zoomed.get(), "plane/zoom/mode", mode);
-  WriteLong(zoomed.get(), "plane/zoom/time", ms);
-  WriteString(zoomed.get(), "page_setting/scene_fade/type", "cross");
-  WriteLong(zoomed.get(), "page_setting/scene_fade/time", ms);
-  WriteLong(zoomed.get(), "page_setting/scene_fade/nonwait", 1);
+  WriteLong(zoomed.get(), vela_page_key::kZoomMode, mode);
+  WriteLong(zoomed.get(), vela_page_key::kZoomTime, ms);
+  WriteString(zoomed.get(), vela_page_key::kSceneFadeType, "cross");
+  WriteLong(zoomed.get(), vela_page_key::kSceneFadeTime, ms);
+  WriteLong(zoomed.get(), vela_page_key::kSceneFadeNonWait, 1);
   engine->SetPreviousPage(previous);
   engine->SetPage(zoomed);
   return PerformPage();

@@ -1,7 +1,9 @@
 #include "game/system_requests.h"
 
+#include "scenario/request_names.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "storage/stream_mng.h"
 
 namespace {
@@ -28,14 +30,14 @@ void VelaSystemRequests::RegisterWith(VelaScenario& engine) {
 
 int VelaSystemRequests::HandleRequest(std::string_view name, std::string_view parameter, VelaScenario* engine) {
   if (!engine) return kGoOn;
-  if (name == "system") return Screen(*engine, VelaScreenId::kSystemMenu);
-  if (name == "save") return Screen(*engine, VelaScreenId::kSave);
-  if (name == "load") return Screen(*engine, VelaScreenId::kLoad);
-  if (name == "config") return Screen(*engine, VelaScreenId::kConfig);
-  if (name == "volume") return Screen(*engine, VelaScreenId::kVolume);
-  if (name == "return") return ReturnToTitle(*engine);
-  if (name == "qsave") return QuickSave(*engine, parameter);
-  if (name == "qload") return QuickLoad(*engine);
+  if (name == vela_request::kSystemMenu) return Screen(*engine, VelaScreenId::kSystemMenu);
+  if (name == vela_request::kSave) return Screen(*engine, VelaScreenId::kSave);
+  if (name == vela_request::kLoad) return Screen(*engine, VelaScreenId::kLoad);
+  if (name == vela_request::kConfig) return Screen(*engine, VelaScreenId::kConfig);
+  if (name == vela_request::kVolume) return Screen(*engine, VelaScreenId::kVolume);
+  if (name == vela_request::kReturnToTitle) return ReturnToTitle(*engine);
+  if (name == vela_request::kQuickSave) return QuickSave(*engine, parameter);
+  if (name == vela_request::kQuickLoad) return QuickLoad(*engine);
   return kGoOn;
 }
 
@@ -57,11 +59,11 @@ int VelaSystemRequests::ReturnToTitle(VelaScenario& engine) {
 // The notice tells what happened: a save that failed is not reported as
 // made.
 int VelaSystemRequests::QuickSave(VelaScenario& engine, std::string_view parameter) {
-  if (parameter == "need_conf" && !services_.AskYesNo(kVelaAskQuickSave)) return kGoOn;
+  if (parameter == vela_request::kNeedConfirmation && !services_.AskYesNo(kVelaAskQuickSave)) return kGoOn;
   const VelaResult saved = engine.SaveGameToFile(kVelaQuickSaveFile, "");
   // Quick load is offered once a quick save exists, not merely when one was
   // asked for.
-  if (Succeeded(saved)) vela_cdb::WriteLong(engine.GetGlobalCDB(), kVelaQuickSavedPath, 1);
+  if (Succeeded(saved)) vela_cdb::WriteLong(engine.GetGlobalCDB(), vela_global_key::kQuickSaved, 1);
   engine.SaveRotating(kVelaRotatingHistory);
   engine.ClearPendingRequest();
   services_.ShowNotice(Succeeded(saved) ? kVelaQuickSavedNotice : kVelaQuickSaveFailedNotice, kQuickSaveNoticeMs,

@@ -10,12 +10,14 @@
 #include "framework/component/ref_ptr.h"
 #include "game/game_services.h"
 #include "scenario/performer_interface.h"
+#include "scenario/request_names.h"
 #include "screens/screen_catalogue.h"
 
 class VelaScenario;
 
-inline constexpr const char* kVelaSystemRequestNames[] = {"system", "save",   "load",  "config",
-                                                          "volume", "return", "qsave", "qload"};
+inline constexpr const char* kVelaSystemRequestNames[] = {
+    vela_request::kSystemMenu, vela_request::kSave,          vela_request::kLoad,      vela_request::kConfig,
+    vela_request::kVolume,     vela_request::kReturnToTitle, vela_request::kQuickSave, vela_request::kQuickLoad};
 
 // The texts the commands show.
 inline constexpr char kVelaLoadFailedNotice[] = "ロードに失敗しました。\nファイルが壊れている可能性があります";

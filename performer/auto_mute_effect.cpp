@@ -2,6 +2,7 @@
 
 #include "base/sjis.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void VelaAutoMuteEffect::Update(IGCDBNode* node, IGCDBNode* page) {
   target_ = vela_cdb::ReadString(node, "param/target_id");
   true_name_ = vela_cdb::ReadString(node, "param/true_name");
   if (vela_cdb::ReadLong(node, "sys/lifetime") == 0) vela_cdb::WriteLong(node, "usr/start_vol", 0);
-  muting_ = Speaks(vela_cdb::ReadString(page, "text/true_name"), true_name_);
+  muting_ = Speaks(vela_cdb::ReadString(page, vela_page_key::kTrueName), true_name_);
   Apply();
 }
 

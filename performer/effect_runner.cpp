@@ -14,6 +14,7 @@
 #include "scenario/command_parser.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 using vela_cdb::ReadLong;
 using vela_cdb::WriteLong;
@@ -175,27 +176,27 @@ VelaResult VelaEffectRunner::SceneFade(const VelaEffectParams& p, IGCDBNode*, IG
     return E_FAIL;
   }
   if (check_only) return S_OK;
-  WriteString(page, "page_setting/scene_fade/type", p.Text("type", "cross"));
-  WriteLong(page, "page_setting/scene_fade/time", time);
-  WriteLong(page, "page_setting/scene_fade/reload", 1);
+  WriteString(page, vela_page_key::kSceneFadeType, p.Text("type", "cross"));
+  WriteLong(page, vela_page_key::kSceneFadeTime, time);
+  WriteLong(page, vela_page_key::kSceneFadeReload, 1);
   const bool no_wait = p.Text("nw", "false") == "true";
   const bool wait = p.Text("wa", "false") == "true";
-  WriteLong(page, "page_setting/scene_fade/nonwait", no_wait ? 1 : (wait ? 0 : 1));
-  for (const auto& [key, value] : pairs) WriteString(page, "page_setting/scene_fade/param/" + key, value);
+  WriteLong(page, vela_page_key::kSceneFadeNonWait, no_wait ? 1 : (wait ? 0 : 1));
+  for (const auto& [key, value] : pairs) WriteString(page, vela_page_key::kSceneFadeParam + key, value);
   return S_OK;
 }
 
 VelaResult VelaEffectRunner::TextEffect(const VelaEffectParams& p, IGCDBNode*, IGCDBNode* page, bool check_only) {
   const int32_t time = p.Number("time", "150");
   if (check_only) return S_OK;
-  WriteString(page, "page_setting/text_effect/name", p.Text("type", "fade"));
-  WriteLong(page, "page_setting/text_effect/time", time);
+  WriteString(page, vela_page_key::kTextEffectName, p.Text("type", "fade"));
+  WriteLong(page, vela_page_key::kTextEffectTime, time);
   return S_OK;
 }
 
 VelaResult VelaEffectRunner::TextSpeed(const VelaEffectParams& p, IGCDBNode*, IGCDBNode* page, bool check_only) {
   const int32_t time = p.Number("time", "");
-  if (!check_only) WriteLong(page, "page_setting/text_speed/time", time);
+  if (!check_only) WriteLong(page, vela_page_key::kTextSpeedTime, time);
   return S_OK;
 }
 
@@ -204,20 +205,20 @@ VelaResult VelaEffectRunner::MusicFade(const VelaEffectParams& p, IGCDBNode*, IG
   const int32_t fade_out = p.Number("fadeout", "700");
   const int32_t volume_time = p.Number("voltime", "0");
   if (check_only) return S_OK;
-  WriteLong(page, "page_setting/music_fade/fadein_time", fade_in);
-  WriteLong(page, "page_setting/music_fade/fadeout_time", fade_out);
-  WriteLong(page, "page_setting/music_fade/volchange_time", volume_time);
+  WriteLong(page, vela_page_key::kMusicFadeIn, fade_in);
+  WriteLong(page, vela_page_key::kMusicFadeOut, fade_out);
+  WriteLong(page, vela_page_key::kMusicVolumeChange, volume_time);
   return S_OK;
 }
 
 VelaResult VelaEffectRunner::VoiceVolume(const VelaEffectParams& p, IGCDBNode*, IGCDBNode* page, bool check_only) {
   const int32_t volume = p.Number("vol", "0");
-  if (!check_only) WriteLong(page, "page_setting/voice_setting/volume", volume);
+  if (!check_only) WriteLong(page, vela_page_key::kVoiceVolume, volume);
   return S_OK;
 }
 
 VelaResult VelaEffectRunner::Hide(const VelaEffectParams&, IGCDBNode*, IGCDBNode* page, bool check_only) {
-  if (!check_only) WriteLong(page, "page_setting/window/hide", 1);
+  if (!check_only) WriteLong(page, vela_page_key::kWindowHide, 1);
   return S_OK;
 }
 
@@ -311,7 +312,7 @@ void VelaEffectRunner::Release(std::map<std::string, ref_ptr<VelaEffectObject>, 
 }
 
 void VelaEffectRunner::SyncObjects(IGCDBNode* page) {
-  IGCDBNode* continual = page->FindNode("effect/continual");
+  IGCDBNode* continual = page->FindNode(vela_page_key::kEffectContinual);
   std::map<std::string, bool, std::less<>> present;
   for (const ref_ptr<IGCDBNode>& node : ChildrenOf(continual)) {
     const std::string id = node->GetName();

@@ -6,6 +6,7 @@
 #include "base/text_scanner.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ Names ReadNames(VelaScenario* engine) {
   Names names;
   IGCDBNode* local = engine ? engine->GetLocalCDB() : nullptr;
   if (!local) return names;
-  names.first = vela_cdb::ReadString(local, "namemod/current/first");
-  names.last = vela_cdb::ReadString(local, "namemod/current/last");
-  names.default_first = vela_cdb::ReadString(local, "namemod/default/first");
-  names.default_last = vela_cdb::ReadString(local, "namemod/default/last");
-  names.active = vela_cdb::ReadLong(local, "namemod/enable") != 0 &&
+  names.first = vela_cdb::ReadString(local, vela_local_key::kCurrentFirstName);
+  names.last = vela_cdb::ReadString(local, vela_local_key::kCurrentLastName);
+  names.default_first = vela_cdb::ReadString(local, vela_local_key::kDefaultFirstName);
+  names.default_last = vela_cdb::ReadString(local, vela_local_key::kDefaultLastName);
+  names.active = vela_cdb::ReadLong(local, vela_local_key::kNamesChanged) != 0 &&
                  (names.first != names.default_first || names.last != names.default_last);
   return names;
 }

@@ -10,6 +10,8 @@
 #include "base/string_format.h"
 #include "performer/planes_apply.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -87,10 +89,10 @@ VelaPageMode VelaDerivePageMode(std::string_view pageflag, const VelaPageModeCon
 
 VelaPageMode VelaDerivePageMode(IGCDBNode* page, IGCDBNode* config, IGCDBNode* system) {
   VelaPageModeContext context;
-  context.read_before = ReadLong(page, "page_setting/page_skip/readflag") != 0;
+  context.read_before = ReadLong(page, vela_page_key::kReadFlag) != 0;
   context.skip_read_only = ReadString(config, "avg/message_skip") == "readonly";
-  context.auto_play = ReadLong(system, "avg/auto_play/state") != 0;
-  return VelaDerivePageMode(ReadString(page, "page_setting/page_skip/pageflag"), context);
+  context.auto_play = ReadLong(system, vela_system_key::kAutoPlayState) != 0;
+  return VelaDerivePageMode(ReadString(page, vela_page_key::kPageFlag), context);
 }
 
 // Half-width characters cost a pause of their own; full-width digits and
@@ -130,8 +132,8 @@ struct Stand {
 Stand ReadStand(IGCDBNode* page, int32_t slot) {
   Stand stand;
   if (!page) return stand;
-  if (ReadLong(page, "plane/zoom/mode") != 0 && slot != 0) return stand;
-  const std::string base = VelaFormat("plane/stand/%d/", slot);
+  if (ReadLong(page, vela_page_key::kZoomMode) != 0 && slot != 0) return stand;
+  const std::string base = VelaFormat(vela_page_key::kStandSlot, slot) + "/";
   stand.name = ReadString(page, base + "name");
   if (stand.name.empty()) return Stand{};
   stand.cloth = ReadString(page, base + "cloth");
@@ -140,7 +142,7 @@ Stand ReadStand(IGCDBNode* page, int32_t slot) {
 }
 
 bool StandsDiffer(IGCDBNode* page, IGCDBNode* previous) {
-  if (ReadLong(page, "plane/zoom/mode") != ReadLong(previous, "plane/zoom/mode")) return true;
+  if (ReadLong(page, vela_page_key::kZoomMode) != ReadLong(previous, vela_page_key::kZoomMode)) return true;
   for (int32_t slot = 0; slot < kVelaStandSlots; ++slot)
     if (!(ReadStand(page, slot) == ReadStand(previous, slot))) return true;
   return false;
@@ -151,19 +153,19 @@ bool StandsDiffer(IGCDBNode* page, IGCDBNode* previous) {
 int32_t VelaFindSceneChange(IGCDBNode* page, IGCDBNode* previous, bool window_visible, bool history_open) {
   int32_t flags = 0;
   if (!history_open) {
-    const bool hide = ReadLong(page, "page_setting/window/hide") != 0;
+    const bool hide = ReadLong(page, vela_page_key::kWindowHide) != 0;
     if (hide == window_visible) flags |= kSceneChangeWindow;
   }
-  const int32_t cg = ReadLong(page, "plane/cg/no");
-  if (!previous || ReadLong(previous, "plane/cg/no") != cg) flags |= kSceneChangeCG;
+  const int32_t cg = ReadLong(page, vela_page_key::kCgNo);
+  if (!previous || ReadLong(previous, vela_page_key::kCgNo) != cg) flags |= kSceneChangeCG;
   if (cg == 0) {
-    if (!previous || ReadLong(previous, "plane/cg/no") != 0 ||
-        ReadLong(previous, "plane/bg/no") != ReadLong(page, "plane/bg/no") ||
-        ReadLong(previous, "plane/zoom/mode") != ReadLong(page, "plane/zoom/mode"))
+    if (!previous || ReadLong(previous, vela_page_key::kCgNo) != 0 ||
+        ReadLong(previous, vela_page_key::kBgNo) != ReadLong(page, vela_page_key::kBgNo) ||
+        ReadLong(previous, vela_page_key::kZoomMode) != ReadLong(page, vela_page_key::kZoomMode))
       flags |= kSceneChangeBg;
     if (StandsDiffer(page, previous)) flags |= kSceneChangeStands;
   }
-  if (ReadString(page, "plane/overlap/name") != ReadString(previous, "plane/overlap/name"))
+  if (ReadString(page, vela_page_key::kOverlapName) != ReadString(previous, vela_page_key::kOverlapName))
     flags |= kSceneChangeOverlay;
   return flags;
 }

@@ -7,6 +7,8 @@
 #include "base/string_format.h"
 #include "scenario/config.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -86,7 +88,7 @@ void VelaOpenPageVoices(VelaVoicePlayer& player, IGPcmDevice* device, std::strin
   if (!device) return;
   const std::vector<std::string> names = SplitAt(true_names, kVoiceSeparator);
   const std::vector<std::string> voices = SplitAt(files, kVoiceSeparator);
-  const bool renamed = ReadLong(local, "namemod/enable") != 0;
+  const bool renamed = ReadLong(local, vela_local_key::kNamesChanged) != 0;
   for (size_t i = 0; i < voices.size(); ++i) {
     if (voices[i].empty()) continue;
     const std::string name = "voice/" + voices[i];
@@ -132,24 +134,24 @@ void VelaMusicRamp::OnFrame() {
 
 void VelaPlayPageMusic(IGMusicMng* music, VelaMusicRamp& ramp, IGCDBNode* table, IGCDBNode* page, IGCDBNode* previous) {
   if (!music) return;
-  const int32_t number = ReadLong(page, "music/no");
-  const int32_t before = previous ? ReadLong(previous, "music/no") : -1;
-  const uint32_t fade_out = static_cast<uint32_t>(std::max(0, ReadLong(page, "page_setting/music_fade/fadeout_time")));
+  const int32_t number = ReadLong(page, vela_page_key::kMusicNo);
+  const int32_t before = previous ? ReadLong(previous, vela_page_key::kMusicNo) : -1;
+  const uint32_t fade_out = static_cast<uint32_t>(std::max(0, ReadLong(page, vela_page_key::kMusicFadeOut)));
   if (number != 0 && number == before) {
-    const int32_t volume = ReadLong(page, "music/volume");
-    const int32_t old_volume = ReadLong(previous, "music/volume");
-    if (volume != old_volume) ramp.Start(old_volume, volume, ReadLong(page, "page_setting/music_fade/volchange_time"));
+    const int32_t volume = ReadLong(page, vela_page_key::kMusicVolume);
+    const int32_t old_volume = ReadLong(previous, vela_page_key::kMusicVolume);
+    if (volume != old_volume) ramp.Start(old_volume, volume, ReadLong(page, vela_page_key::kMusicVolumeChange));
     return;
   }
   IGCDBNode* entry = number != 0 && table ? table->FindNode(VelaFormat("music/%d", number)) : nullptr;
   if (entry) {
-    int32_t from = ReadLong(page, "music/from");
+    int32_t from = ReadLong(page, vela_page_key::kMusicFrom);
     if (from == 0) from = ReadLong(entry, "start_pos");
     const std::string name = "music/" + ReadString(entry, "filename");
-    const uint32_t fade_in = static_cast<uint32_t>(std::max(0, ReadLong(page, "page_setting/music_fade/fadein_time")));
+    const uint32_t fade_in = static_cast<uint32_t>(std::max(0, ReadLong(page, vela_page_key::kMusicFadeIn)));
     music->Play(name.c_str(), ReadLong(entry, "loop") != 0, fade_in, fade_out,
                 static_cast<uint32_t>(std::max(0, from)));
-    music->SetPageVolume(ReadLong(page, "music/volume"));
+    music->SetPageVolume(ReadLong(page, vela_page_key::kMusicVolume));
     return;
   }
   // No piece (or none in the table): the music stops, unless none played.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/string_format.h"
 #include "framework/app/app.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
@@ -15,8 +16,11 @@
 #include "presentation/fades/cross_fade.h"
 #include "presentation/fades/scene_fade_choice.h"
 #include "scenario/config.h"
+#include "scenario/request_names.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -42,10 +46,10 @@ int32_t DefaultFadeTime(int32_t change) {
 // Stand slots 0 and 1 in use on a page (only slot 0 in the zoom mode).
 int32_t StandCount(IGCDBNode* page) {
   if (!page) return 0;
-  const int32_t slots = ReadLong(page, "plane/zoom/mode") != 0 ? 1 : 2;
+  const int32_t slots = ReadLong(page, vela_page_key::kZoomMode) != 0 ? 1 : 2;
   int32_t count = 0;
   for (int32_t slot = 0; slot < slots; ++slot)
-    if (!ReadString(page, "plane/stand/" + std::to_string(slot) + "/name").empty()) ++count;
+    if (!ReadString(page, VelaFormat(vela_page_key::kStandSlot, slot) + "/name").empty()) ++count;
   return count;
 }
 
@@ -65,11 +69,11 @@ int VelaPerformer::PerformPage() {
   IGCDBNode* page = engine_->GetPage();
   IGCDBNode* previous = engine_->GetPreviousPage();
   DeriveMode(page);
-  const std::string text = ReadString(page, "text/text");
+  const std::string text = ReadString(page, vela_page_key::kText);
   if (!text.empty()) engine_->AddHistoryPage(page, mode_.ends_message);
-  const bool hide = ReadLong(page, "page_setting/window/hide") != 0;
+  const bool hide = ReadLong(page, vela_page_key::kWindowHide) != 0;
   // Scene fades hold the page only when the page says so ("s_fade").
-  if (!HasLong(page, "page_setting/scene_fade/nonwait")) WriteLong(page, "page_setting/scene_fade/nonwait", 1);
+  if (!HasLong(page, vela_page_key::kSceneFadeNonWait)) WriteLong(page, vela_page_key::kSceneFadeNonWait, 1);
   ShowPictures(page, previous, hide);
   VelaPlayPageMusic(host_.Music(), *ramp_, engine_->GetTableCDB(), page, previous);
   StartVoices(page);
@@ -90,7 +94,7 @@ void VelaPerformer::ShowPictures(IGCDBNode* page, IGCDBNode* previous, bool hide
     SlideStands(page, previous, 0, true);
     return;
   }
-  if (ReadLong(page, "page_setting/scene_fade/dynamic") != 0) {
+  if (ReadLong(page, vela_page_key::kSceneFadeDynamic) != 0) {
     ApplyPlanes(page, previous, kDynamicFadeMs);
     SetWindowVisible(hide, kDynamicFadeMs);
     return;
@@ -100,14 +104,14 @@ void VelaPerformer::ShowPictures(IGCDBNode* page, IGCDBNode* previous, bool hide
 
 void VelaPerformer::ShowSceneChange(IGCDBNode* page, IGCDBNode* previous, bool hide) {
   const bool window_visible = window_ && window_->Sprite()->IsVisible();
-  const bool history_open = ReadLong(engine_->GetLocalCDB(), "/system/history/active") == 1;
+  const bool history_open = ReadLong(engine_->GetLocalCDB(), vela_local_key::kHistoryActive) == 1;
   const int32_t change = VelaFindSceneChange(page, previous, window_visible, history_open);
   if (change == 0) {
     Step();
     return;
   }
   SlideStands(page, previous, kStandSlideMs, false);
-  if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) {
+  if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) {
     SetWindowVisible(hide, kWindowFadeMs);
     LiftWindow(kLiftedWindowPriority);
     Step();
@@ -136,19 +140,19 @@ int32_t VelaPerformer::ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t
 void VelaPerformer::ShowPage(IGCDBNode* page) { ApplyPlanes(page, nullptr, 0); }
 
 void VelaPerformer::StartVoices(IGCDBNode* page) {
-  const std::string voice = ReadString(page, "text/voice");
+  const std::string voice = ReadString(page, vela_page_key::kVoice);
   const int32_t level = EffectiveSkipLevel();
   if (voice.empty() || level >= 3 || (!mode_.ends_message && level >= 2)) return;
-  VelaOpenPageVoices(voices_, host_.PcmDevice(), ReadString(page, "text/true_name"), voice,
-                     ReadLong(page, "page_setting/voice_setting/volume"), Config(), engine_->GetLocalCDB());
+  VelaOpenPageVoices(voices_, host_.PcmDevice(), ReadString(page, vela_page_key::kTrueName), voice,
+                     ReadLong(page, vela_page_key::kVoiceVolume), Config(), engine_->GetLocalCDB());
   voices_.PlayAll();
 }
 
 void VelaPerformer::ShowText(IGCDBNode* page, int32_t* wait) {
-  const std::string text = ReadString(page, "text/text");
+  const std::string text = ReadString(page, vela_page_key::kText);
   SetWindowVisible(false, kWindowFadeMs);
   if (window_) {
-    window_->SetMessage(ReadString(page, "text/name"), ReadString(page, "text/true_name"));
+    window_->SetMessage(ReadString(page, vela_page_key::kName), ReadString(page, vela_page_key::kTrueName));
     WindowRuns runs(window_);
     PrepareMessageText(&runs, text, engine_);
     window_->StartTextEffect();
@@ -181,7 +185,7 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
       wait = 0;
     }
     const int request = engine_->ProcessRequest();
-    if (wait == 0 && ReadLong(System(), "avg/auto_play/state") == 1) {
+    if (wait == 0 && ReadLong(System(), vela_system_key::kAutoPlayState) == 1) {
       page_counter_.Set(0, 0);
       wait = VelaAutoWaitTime(text, ReadLong(Config(), "avg/autoplay_speed"));
     }
@@ -212,9 +216,10 @@ void VelaPerformer::RaiseKeyRequests() {
     uint32_t code;
     const char* request;
   } kKeyRequests[] = {
-      {kActionSystemMenu, "system"},  {kActionHistory, "history"},     {kActionScrollUp, "history"},
-      {kActionScrollDown, "history"}, {kActionHideWindow, "win_hide"}, {kActionSkipToMenu, "skip_to_menu"},
-      {kActionAutoplay, "autoplay"},  {kActionMute, "mute"},
+      {kActionSystemMenu, vela_request::kSystemMenu}, {kActionHistory, vela_request::kHistory},
+      {kActionScrollUp, vela_request::kHistory},      {kActionScrollDown, vela_request::kHistory},
+      {kActionHideWindow, vela_request::kHideWindow}, {kActionSkipToMenu, vela_request::kSkipToMenu},
+      {kActionAutoplay, vela_request::kAutoplay},     {kActionMute, vela_request::kMute},
   };
   IGInput* input = host_.Input();
   if (!input || host_.Focus()) return;
@@ -294,13 +299,13 @@ void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
 void VelaPerformer::SceneFade(IGCDBNode* page, int32_t change) {
   // Without a screen there is nothing to fade (and no rule picture to load).
   if (!host_.Transition()) return;
-  int32_t ms = ReadLong(page, "page_setting/scene_fade/time");
+  int32_t ms = ReadLong(page, vela_page_key::kSceneFadeTime);
   if (ms == 0) ms = DefaultFadeTime(change);
   const VelaScreenEffect effect = VelaScreenEffectFrom(ReadString(Config(), "screen/screen_effect"));
-  VelaSceneFade fade = VelaChooseSceneFade(page->FindNode("page_setting/scene_fade"), ms, effect);
+  VelaSceneFade fade = VelaChooseSceneFade(page->FindNode(vela_page_key::kSceneFade), ms, effect);
   if (!fade.plugin) return;
   host_.StartFade(fade.plugin.get(), fade.duration_ms);
-  if (ReadLong(page, "page_setting/scene_fade/nonwait") != 0) return;
+  if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) return;
   while (IsFading()) Step();
 }
 
@@ -356,9 +361,9 @@ void VelaPerformer::SlideStands(IGCDBNode* page, IGCDBNode* previous, int32_t ms
 }
 
 int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
-  const int32_t mode = ReadLong(page, "plane/zoom/mode");
-  int32_t ms = ReadLong(page, "plane/zoom/time");
-  if (mode == ReadLong(previous, "plane/zoom/mode")) return ms;
+  const int32_t mode = ReadLong(page, vela_page_key::kZoomMode);
+  int32_t ms = ReadLong(page, vela_page_key::kZoomTime);
+  if (mode == ReadLong(previous, vela_page_key::kZoomMode)) return ms;
   if (ms == 0) ms = kDefaultZoomMs;
   const bool zoom_in = mode != 0;
   LiftWindow(kZoomWindowPriority);
@@ -382,7 +387,7 @@ int32_t VelaPerformer::Zoom(IGCDBNode* page, IGCDBNode* previous) {
     if (IGRootJob* root = host_.RootJob(); letterbox && root) root->AddChild(letterbox.get(), kLetterboxPriority);
   } else {
     if (VelaPlane* overlay = FindPlane("ov")) overlay->SetContent(nullptr, 0);
-    WriteString(page, "/plane/overlap/name", "");
+    WriteString(page, vela_page_key::kOverlapName, "");
   }
   VelaTimeCounter clock;
   while (IsFading()) {

@@ -10,8 +10,10 @@
 #include "framework/component/output.h"
 #include "framework/input/input_device.h"
 #include "presentation/ease.h"
+#include "scenario/request_names.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -161,15 +163,15 @@ void VelaPerformer::RegisterRequests() {
   if (!engine_) return;
   UnregisterRequests();
   const std::pair<const char*, std::function<int(VelaPerformer&)>> handlers[] = {
-      {"win_hide", [](VelaPerformer& p) { return p.HideWindowRequest(); }},
-      {"quit", [](VelaPerformer&) { return 2; }},
-      {"skip_to_menu", [](VelaPerformer& p) { return p.SkipToMenuRequest(); }},
-      {"autoplay",
-       [](VelaPerformer& p) { return p.AutoplayRequest(ReadLong(p.System(), "avg/auto_play/state") == 0); }},
-      {"autoplay_begin", [](VelaPerformer& p) { return p.AutoplayRequest(true); }},
-      {"autoplay_end", [](VelaPerformer& p) { return p.AutoplayRequest(false); }},
-      {"history", [](VelaPerformer& p) { return p.HistoryRequest(); }},
-      {"mute", [](VelaPerformer& p) { return p.MuteRequest(); }},
+      {vela_request::kHideWindow, [](VelaPerformer& p) { return p.HideWindowRequest(); }},
+      {vela_request::kQuit, [](VelaPerformer&) { return 2; }},
+      {vela_request::kSkipToMenu, [](VelaPerformer& p) { return p.SkipToMenuRequest(); }},
+      {vela_request::kAutoplay,
+       [](VelaPerformer& p) { return p.AutoplayRequest(ReadLong(p.System(), vela_system_key::kAutoPlayState) == 0); }},
+      {vela_request::kAutoplayBegin, [](VelaPerformer& p) { return p.AutoplayRequest(true); }},
+      {vela_request::kAutoplayEnd, [](VelaPerformer& p) { return p.AutoplayRequest(false); }},
+      {vela_request::kHistory, [](VelaPerformer& p) { return p.HistoryRequest(); }},
+      {vela_request::kMute, [](VelaPerformer& p) { return p.MuteRequest(); }},
   };
   for (const auto& [name, handle] : handlers) {
     ref_ptr<Request> request(new Request(this, handle));
@@ -187,15 +189,16 @@ void VelaPerformer::UnregisterRequests() {
 }
 
 int VelaPerformer::SkipToMenuRequest() {
-  if (ReadLong(System(), "avg/skip_to_menu/enable") == 1) WriteLong(System(), "avg/skip_to_menu/state", 1);
+  if (ReadLong(System(), vela_system_key::kSkipToMenuEnable) == 1)
+    WriteLong(System(), vela_system_key::kSkipToMenuState, 1);
   return 1;
 }
 
 int VelaPerformer::AutoplayRequest(bool begin) {
   if (!begin)
-    WriteLong(System(), "avg/auto_play/state", 0);
-  else if (ReadLong(System(), "avg/auto_play/enable") == 1)
-    WriteLong(System(), "avg/auto_play/state", 1);
+    WriteLong(System(), vela_system_key::kAutoPlayState, 0);
+  else if (ReadLong(System(), vela_system_key::kAutoPlayEnable) == 1)
+    WriteLong(System(), vela_system_key::kAutoPlayState, 1);
   return 1;
 }
 

@@ -6,6 +6,8 @@
 #include "scenario/save_data.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -25,8 +27,8 @@ struct ShownMenu {
 int VelaPerformer::RunMenu(IGCDBNode* menu) {
   if (!engine_ || !menu_) return 1;
   IGCDBNode* page = engine_->GetPage();
-  if (ReadLong(page, "/exec_ptr/lineno") != ReadLong(engine_->GetLocalCDB(), "/autosave/lastload_lineno") &&
-      ReadLong(System(), "avg/memory/ismemory") == 0)
+  if (ReadLong(page, vela_page_key::kExecLine) != ReadLong(engine_->GetLocalCDB(), vela_local_key::kLastLoadLine) &&
+      ReadLong(System(), vela_system_key::kMemoryReplay) == 0)
     engine_->SaveRotating(kVelaRotatingAutosave);
   menu_->Build(menu);
   ShownMenu shown{menu_->Sprite()};
@@ -48,8 +50,8 @@ int VelaPerformer::RunMenu(IGCDBNode* menu) {
 }
 
 int VelaPerformer::CheckPage(VelaScenario* engine, IGCDBNode* page) {
-  if (!engine || !page || !ReadString(page, "sequence/command").empty()) return 0;
-  if (IGCDBNode* lines = page->FindNode("effect/line")) {
+  if (!engine || !page || !ReadString(page, vela_page_key::kSequenceCommand).empty()) return 0;
+  if (IGCDBNode* lines = page->FindNode(vela_page_key::kEffectLine)) {
     // Lines in their numeric order (the tree's enumeration has none).
     for (int32_t i = 0;; ++i) {
       IGCDBNode* line = lines->FindNode(std::to_string(i));
@@ -57,24 +59,24 @@ int VelaPerformer::CheckPage(VelaScenario* engine, IGCDBNode* page) {
       effects_.ProcessEffectCommand(line, page, true);
     }
   }
-  const std::string name = ReadString(page, "text/name");
-  const std::string text = ReadString(page, "text/text");
+  const std::string name = ReadString(page, vela_page_key::kName);
+  const std::string text = ReadString(page, vela_page_key::kText);
   if (window_) {
-    window_->SetMessage(name, ReadString(page, "text/true_name"));
+    window_->SetMessage(name, ReadString(page, vela_page_key::kTrueName));
     window_->AddMessageRun(text, "");
     if (!window_->NameFits()) engine->ReportScriptError(VelaFormat("名前がはみ出している:%s", name.c_str()));
     if (!window_->TextFits()) engine->ReportScriptError(VelaFormat("テキストがはみ出している:%s", text.c_str()));
     window_->ClearTexts();
   }
   IGCDBNode* table = engine->GetTableCDB();
-  const int32_t bg = ReadLong(page, "plane/bg/no");
+  const int32_t bg = ReadLong(page, vela_page_key::kBgNo);
   if (bg != 0 && !FindString(table, VelaFormat("bg/%d/filename", bg)))
     engine->ReportScriptError(VelaFormat("未定義のＢＧが使用されている:%d", bg));
-  const int32_t cg = ReadLong(page, "plane/cg/no");
+  const int32_t cg = ReadLong(page, vela_page_key::kCgNo);
   if (cg != 0 && !FindString(table, VelaFormat("cg/%d/filename", cg)))
     engine->ReportScriptError(VelaFormat("未定義のＣＧが使用されている:%d", cg));
   for (int32_t slot = 0; slot < kVelaStandSlots; ++slot) {
-    const std::string base = VelaFormat("plane/stand/%d/", slot);
+    const std::string base = VelaFormat(vela_page_key::kStandSlot, slot) + "/";
     const std::string id = ReadString(page, base + "name");
     if (id.empty()) continue;
     CheckStand(engine, id, ReadString(page, base + "cloth"), ReadLong(page, base + "face"));

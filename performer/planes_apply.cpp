@@ -8,6 +8,7 @@
 #include "framework/component/interface_mng.h"
 #include "presentation/sprite_base.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr char kSeparator[] = "#sep";
 constexpr char kLetterbox[] = "#obi";
 constexpr char kSeparatorPicture[] = "pic/sys/sep.pgx";
 
-int32_t ZoomOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, "plane/zoom/mode"); }
-int32_t CgOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, "plane/cg/no"); }
-int32_t BgOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, "plane/bg/no"); }
-std::string OverlayOf(IGCDBNode* page) { return vela_cdb::ReadString(page, "plane/overlap/name"); }
+int32_t ZoomOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, vela_page_key::kZoomMode); }
+int32_t CgOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, vela_page_key::kCgNo); }
+int32_t BgOf(IGCDBNode* page) { return vela_cdb::ReadLong(page, vela_page_key::kBgNo); }
+std::string OverlayOf(IGCDBNode* page) { return vela_cdb::ReadString(page, vela_page_key::kOverlapName); }
 
 // What a page's stand slot shows; in the zoom mode only slot 0 counts.
 struct StandSlot {
@@ -31,7 +32,7 @@ struct StandSlot {
 
 StandSlot ReadSlot(IGCDBNode* page, int32_t slot, int32_t zoom) {
   if (!page || (zoom != 0 && slot != 0)) return StandSlot{};
-  IGCDBNode* node = page->FindNode(VelaFormat("plane/stand/%d", slot));
+  IGCDBNode* node = page->FindNode(VelaFormat(vela_page_key::kStandSlot, slot));
   if (!node) return StandSlot{};
   return StandSlot{true, vela_cdb::ReadString(node, "name"), vela_cdb::ReadString(node, "cloth"),
                    vela_cdb::ReadLong(node, "face")};
@@ -149,7 +150,7 @@ int32_t VelaApplyPlanes(VelaPlanes& planes, VelaPlaneLoader& loader, IGCDBNode* 
   if (!page) return 0;
   // The zoom mode's overlay is the letterbox, whatever the page says.
   for (IGCDBNode* node : {page, previous}) {
-    if (node && ZoomOf(node) != 0) vela_cdb::WriteString(node, "plane/overlap/name", kLetterbox);
+    if (node && ZoomOf(node) != 0) vela_cdb::WriteString(node, vela_page_key::kOverlapName, kLetterbox);
   }
   int32_t flags = 0;
   int32_t cg = CgOf(page);

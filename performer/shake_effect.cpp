@@ -4,6 +4,7 @@
 
 #include "performer/effect_params.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void VelaShakeEffect::Update(IGCDBNode* node, IGCDBNode* page) {
   }
   if (!started_) Start(node);
   // A sprite that shakes makes the page change its pictures plane by plane.
-  if (!IsFinished() && sprite_ && page) vela_cdb::WriteLong(page, "page_setting/scene_fade/dynamic", 1);
+  if (!IsFinished() && sprite_ && page) vela_cdb::WriteLong(page, vela_page_key::kSceneFadeDynamic, 1);
 }
 
 void VelaShakeEffect::Start(IGCDBNode* node) {

@@ -11,6 +11,7 @@
 #include "scenario/scenario.h"
 #include "scenario/story_state.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -124,12 +125,12 @@ bool VelaIsAllowedSetting(const VelaSettingSpec& spec, std::string_view text, in
 }
 
 void VelaStoreSystemDefaults(IGCDBNode* system, std::string_view app_name) {
-  WriteString(system, "app/name", app_name);
-  WriteLong(system, "savedata/thumbnail", 1);
-  WriteLong(system, "savedata/thumbnail_size_cx", 128);
-  WriteLong(system, "savedata/thumbnail_size_cy", 96);
-  WriteString(system, "savestream/path", "savestream");
-  WriteString(system, "global_savedata/filename", "save/data0000.sav");
+  WriteString(system, vela_system_key::kAppName, app_name);
+  WriteLong(system, vela_system_key::kThumbnail, 1);
+  WriteLong(system, vela_system_key::kThumbnailWidth, 128);
+  WriteLong(system, vela_system_key::kThumbnailHeight, 96);
+  WriteString(system, vela_system_key::kRotatingFolder, "savestream");
+  WriteString(system, vela_system_key::kGlobalFile, "save/data0000.sav");
 }
 
 int32_t VelaDeviceVolume(int32_t step) {

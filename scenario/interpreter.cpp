@@ -10,6 +10,8 @@
 #include "scenario/scenario.h"
 #include "scenario/story_state.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -183,7 +185,7 @@ void VelaInterpreter::Return() {
 
 void VelaInterpreter::Exit(std::string_view code) {
   frames_.clear();
-  WriteString(state_.System(), "exit/code", code);
+  WriteString(state_.System(), vela_system_key::kExitCode, code);
   PruneContinualEffects();
 }
 
@@ -191,16 +193,16 @@ void VelaInterpreter::Exit(std::string_view code) {
 
 int VelaInterpreter::Run() {
   if (exec_count_ == 1) {
-    WriteLong(state_.System(), "avg/auto_play/state", 0);
-    WriteLong(state_.System(), "avg/skip_to_menu/state", 0);
-    WriteLong(state_.System(), "avg/viewpoint/frametype", 0);
+    WriteLong(state_.System(), vela_system_key::kAutoPlayState, 0);
+    WriteLong(state_.System(), vela_system_key::kSkipToMenuState, 0);
+    WriteLong(state_.System(), vela_system_key::kViewpointFrameType, 0);
     first_page_ = true;
   }
   int result = 1;
   while (!IsIdle() && result != kCommandStop) result = RunRow();
   if (exec_count_ == 1) {
-    WriteLong(state_.System(), "avg/auto_play/state", 0);
-    WriteLong(state_.System(), "avg/skip_to_menu/state", 0);
+    WriteLong(state_.System(), vela_system_key::kAutoPlayState, 0);
+    WriteLong(state_.System(), vela_system_key::kSkipToMenuState, 0);
   }
   return result;
 }
@@ -240,7 +242,7 @@ int VelaInterpreter::RunCommandRow(std::string_view cell) {
   const size_t depth = frames_.size();
   int result = ExecuteCommand(cell);
   if (result == kCommandStop) {
-    Exit(ReadString(state_.System(), "exit/code"));
+    Exit(ReadString(state_.System(), vela_system_key::kExitCode));
     return kCommandStop;
   }
   if (IsIdle()) return result;
@@ -255,8 +257,8 @@ int VelaInterpreter::ExecuteCommand(std::string_view cell) {
   if (!line.well_formed) ReportScriptError(VelaFormat("書式エラー [%s]", std::string(cell).c_str()));
   IGCDBNode* page = state_.Page();
   page->RemoveNode("sequence");
-  WriteString(page, "sequence/command", line.name);
-  IGCDBDataStringArray* params = page->GetStringArray("sequence/param");
+  WriteString(page, vela_page_key::kSequenceCommand, line.name);
+  IGCDBDataStringArray* params = page->GetStringArray(vela_page_key::kSequenceParam);
   for (size_t i = 0; i < line.params.size(); ++i) params->SetAt(line.params[i], static_cast<int32_t>(i));
   return Execute(line);
 }
@@ -277,7 +279,7 @@ int VelaInterpreter::RunPageRow() {
     state_.SetPreviousPage(NewTree());
     first_page_ = false;
   }
-  if (read) WriteLong(state_.Page(), "page_setting/page_skip/readflag", 1);
+  if (read) WriteLong(state_.Page(), vela_page_key::kReadFlag, 1);
   int result = performer_ ? performer_->PerformPage() : 1;
   if (IsLastPageOfLine(*file, row)) state_.MarkLineRead(label, line);
   if (result == kCommandStop) {
@@ -299,7 +301,7 @@ bool VelaInterpreter::IsLastPageOfLine(const ScenarioFile& file, int row) {
 
 int VelaInterpreter::Play(IGPerformer* performer) {
   ref_ptr<IGPerformer> held(performer);
-  WriteLong(state_.Global(), "flags/%memory%", 0);
+  WriteLong(state_.Global(), vela_global_key::kMemory, 0);
   engine_.SaveGlobal();
   Step();
   // The performer is detached and the global state saved also when the
@@ -381,11 +383,11 @@ int VelaInterpreter::CallLabel(IGPerformer* performer, std::string_view label, c
 }
 
 int VelaInterpreter::PlayMemory(IGPerformer* performer, std::string_view label, bool mode) {
-  IGCDBDataLong* memory = state_.Global()->GetLong("flags/%memory%");
+  IGCDBDataLong* memory = state_.Global()->GetLong(vela_global_key::kMemory);
   memory->Set(mode ? 1 : 2);
   struct Reset {
     IGCDBNode* global;
-    ~Reset() { WriteLong(global, "flags/%memory%", 0); }
+    ~Reset() { WriteLong(global, vela_global_key::kMemory, 0); }
   } reset{state_.Global()};
   return RunNested(performer, label, nullptr);
 }

@@ -8,6 +8,8 @@
 #include "scenario/request_queue.h"
 #include "scenario/story_state.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -124,7 +126,7 @@ int VelaInterpreter::CmdReturn(const VelaCommandLine&) {
 }
 
 int VelaInterpreter::CmdEventReturn(const VelaCommandLine&) {
-  if (!check_mode_ && ReadLong(state_.Global(), "flags/%memory%") != 0) Return();
+  if (!check_mode_ && ReadLong(state_.Global(), vela_global_key::kMemory) != 0) Return();
   return kCommandGoOn;
 }
 
@@ -348,7 +350,7 @@ int VelaInterpreter::CmdRequestProc(const VelaCommandLine&) {
 int VelaInterpreter::CmdStand(const VelaCommandLine& line) {
   if (check_mode_) return kCommandGoOn;
   std::string cloth = line.params.size() > 1 ? line.params[1] : std::string("default");
-  WriteString(state_.Page(), "cloth_info/" + line.params[0], cloth);
+  WriteString(state_.Page(), vela_page_key::kClothInfo + line.params[0], cloth);
   return kCommandGoOn;
 }
 

@@ -6,6 +6,8 @@
 #include "scenario/loaded_script.h"
 #include "scenario/story_state.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -48,9 +50,9 @@ VelaCommandLine VelaInterpreter::ParseBlockRow() {
 int VelaInterpreter::PerformBarePage() {
   ref_ptr<IGCDBNode> bare = CopyTree(state_.Page());
   bare->RemoveNode("text");
-  bare->RemoveNode("effect/line");
+  bare->RemoveNode(vela_page_key::kEffectLine);
   bare->RemoveNode("page_setting");
-  WriteLong(bare.get(), "page_setting/window/hide", 1);
+  WriteLong(bare.get(), vela_page_key::kWindowHide, 1);
   state_.SetPage(bare);
   state_.SetPreviousPage(NewTree());
   first_page_ = false;
@@ -61,7 +63,7 @@ int VelaInterpreter::PerformBarePage() {
 int VelaInterpreter::RunMenuNode(IGCDBNode* menu, int* chosen) {
   int result = performer_ ? performer_->RunMenu(menu) : kCommandGoOn;
   if (result != kCommandGoOn) return result;
-  IGCDBDataLong* id = FindLong(menu, "result/id");
+  IGCDBDataLong* id = FindLong(menu, vela_menu_key::kChosen);
   if (!id) {
     ReportScriptError("$menu_end:メニューからの戻り値が異常です(1)");
     return kCommandError;
@@ -77,7 +79,7 @@ int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
       ReportScriptError(VelaFormat("%s:このコマンドはライントップである必要があります", line.name.c_str()));
   }
   const std::string mode = line.params.size() > 1 ? line.params[1] : std::string();
-  IGCDBDataLong* memory_value = FindLong(state_.Global(), "flags/%memory%");
+  IGCDBDataLong* memory_value = FindLong(state_.Global(), vela_global_key::kMemory);
   const int32_t memory = memory_value ? memory_value->Get() : 0;
   const bool mem_only = vela_sjis::EqualsNoCase(mode, "mem_only");
   const bool mem_no = vela_sjis::EqualsNoCase(mode, "mem_no");
@@ -89,9 +91,9 @@ int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
     TakeSnapshot();
   }
   ref_ptr<IGCDBNode> menu = NewTree();
-  if (!line.params.empty()) WriteString(menu.get(), "menu_info/title", line.params[0]);
-  if (line.params.size() > 1) WriteString(menu.get(), "menu_info/param", line.params[1]);
-  IGCDBDataLongArray* order = menu->GetLongArray("menu_info/order");
+  if (!line.params.empty()) WriteString(menu.get(), vela_menu_key::kTitle, line.params[0]);
+  if (line.params.size() > 1) WriteString(menu.get(), vela_menu_key::kParam, line.params[1]);
+  IGCDBDataLongArray* order = menu->GetLongArray(vela_menu_key::kOrder);
   int items = 0;
   const size_t depth = frames_.size();
   for (;;) {
@@ -171,7 +173,7 @@ int VelaInterpreter::CmdJumpBegin(const VelaCommandLine& line) {
   ref_ptr<IGCDBNode> menu = NewTree();
   WriteString(menu.get(), ItemPath(kFlagItem, "text"), VelaFormat("フラグの状態に従う(%d)", selector));
   WriteLong(menu.get(), ItemPath(kFlagItem, "show"), 1);
-  IGCDBDataLongArray* order = menu->GetLongArray("menu_info/order");
+  IGCDBDataLongArray* order = menu->GetLongArray(vela_menu_key::kOrder);
   order->SetAt(kFlagItem, 0);
   int items = 1;
   const size_t depth = frames_.size();

@@ -4,6 +4,7 @@
 
 #include "base/string_format.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 void VelaPageHistory::SetLimits(int max_pages, int max_snapshot_pages) {
   max_pages_ = max_pages;
@@ -21,9 +22,9 @@ void VelaPageHistory::Add(IGCDBNode* page, bool ends_message) {
   if (!pages_.empty() && merge_) {
     // The merged entry is a new node, so that copies handed out earlier (the
     // save-point snapshot) keep the text they had.
-    std::string text = vela_cdb::ReadString(pages_.front().get(), "text/text");
-    text += vela_cdb::ReadString(page, "text/text");
-    vela_cdb::WriteString(entry.get(), "text/text", text);
+    std::string text = vela_cdb::ReadString(pages_.front().get(), vela_page_key::kText);
+    text += vela_cdb::ReadString(page, vela_page_key::kText);
+    vela_cdb::WriteString(entry.get(), vela_page_key::kText, text);
     pages_.front() = entry;
   } else {
     pages_.push_front(entry);

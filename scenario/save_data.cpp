@@ -23,7 +23,9 @@
 #include "storage/cdb_format.h"
 #include "storage/cdb_node.h"
 #include "storage/file_stream.h"
+#include "storage/page_keys.h"
 #include "storage/seal_stream.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -90,7 +92,7 @@ VelaSaveData::VelaSaveData(VelaScenario& engine, VelaStoryState& state, VelaInte
 void VelaSaveData::Initialize() {
   Clear();
   save_folder_.clear();
-  std::string folder = ReadString(state_.System(), "savestream/path");
+  std::string folder = ReadString(state_.System(), vela_system_key::kRotatingFolder);
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   if (folder.empty()) return;
   // A first start has no save folder yet: it is made, so that it can save.
@@ -104,7 +106,7 @@ void VelaSaveData::Clear() {
   EndSaveList();
 }
 
-std::string VelaSaveData::AppName() const { return ReadString(state_.System(), "app/name"); }
+std::string VelaSaveData::AppName() const { return ReadString(state_.System(), vela_system_key::kAppName); }
 
 // ---- saving -------------------------------------------------------------------------
 
@@ -193,15 +195,15 @@ ref_ptr<IGCDBNode> VelaSaveData::BuildDescription() const {
   ref_ptr<IGCDBNode> description = NewTree();
   if (IGCDBNode* page = state_.Page()) description->GetNode("page")->CopyFrom(page);
   IGCDBNode* chaptor = description->GetNode("chaptor");
-  if (IGCDBNode* current = state_.Local() ? state_.Local()->FindNode("/system/chaptor") : nullptr)
+  if (IGCDBNode* current = state_.Local() ? state_.Local()->FindNode(vela_local_key::kChapter) : nullptr)
     chaptor->CopyFrom(current);
   return description;
 }
 
 VelaSaveThumbnail VelaSaveData::BuildThumbnail() const {
   IGCDBNode* system = state_.System();
-  return VelaMakeThumbnail(capture_.get(), ReadLong(system, "savedata/thumbnail_size_cx", kDefaultThumbnailWidth),
-                           ReadLong(system, "savedata/thumbnail_size_cy", kDefaultThumbnailHeight));
+  return VelaMakeThumbnail(capture_.get(), ReadLong(system, vela_system_key::kThumbnailWidth, kDefaultThumbnailWidth),
+                           ReadLong(system, vela_system_key::kThumbnailHeight, kDefaultThumbnailHeight));
 }
 
 // ---- rotating saves -------------------------------------------------------------------
@@ -406,7 +408,7 @@ void VelaSaveData::ApplyLoadedState(IGCDBNode* state, const VelaSequencePlan& pl
   state_.ResetPages();
   state_.SetPage(TakeChild(state, "page"));
   state_.SetLocal(TakeChild(state, "local"));
-  WriteLong(state_.Local(), "/autosave/lastload_lineno", ReadLong(state_.Page(), "/exec_ptr/lineno"));
+  WriteLong(state_.Local(), vela_local_key::kLastLoadLine, ReadLong(state_.Page(), vela_page_key::kExecLine));
   interpreter_.ApplySequence(plan);
   // Each entry as a restored one: added as it is, never joined to another.
   IGCDBNode* history = state->FindChild("history");
@@ -437,7 +439,7 @@ VelaResult VelaSaveData::ClearPendingLoad() {
 void VelaSaveData::CaptureScreen() {
   // A capture that cannot be taken leaves none, never an older page's.
   capture_ = nullptr;
-  if (ReadLong(state_.System(), "savedata/thumbnail") == 0) return;
+  if (ReadLong(state_.System(), vela_system_key::kThumbnail) == 0) return;
   ref_ptr<IGDisplay> display = VelaGetSingleton<IGDisplay>(vela_id::kDisplay);
   IGFrameRenderer* renderer = display ? display->GetRenderer() : nullptr;
   if (IGBg* picture = renderer ? renderer->GetScreenPicture() : nullptr) capture_ = ref_ptr<IGBg>::Adopt(picture);
@@ -446,7 +448,7 @@ void VelaSaveData::CaptureScreen() {
 // ---- the global save data ----------------------------------------------------------------
 
 VelaResult VelaSaveData::SaveGlobal() {
-  std::string path = ReadString(state_.System(), "global_savedata/filename");
+  std::string path = ReadString(state_.System(), vela_system_key::kGlobalFile);
   if (path.empty()) return S_OK;
   ref_ptr<VelaSealStream> sealed(new VelaSealStream());
   if (!state_.Global() || state_.Global()->Save(sealed.get()) == 0) return E_FAIL;
@@ -460,12 +462,12 @@ VelaResult VelaSaveData::LoadGlobal() {
 }
 
 VelaResult VelaSaveData::ReadGlobal() {
-  std::string path = ReadString(state_.System(), "global_savedata/filename");
+  std::string path = ReadString(state_.System(), vela_system_key::kGlobalFile);
   if (path.empty() || !state_.Global()) return E_FAIL;
   ref_ptr<VelaSealStream> sealed(new VelaSealStream());
   if (!sealed->OpenSealed(path.c_str(), true)) return E_FAIL;
   ref_ptr<IGCDBNode> loaded = NewTree();
   if (loaded->Load(sealed.get()) == 0) return E_FAIL;
-  if (ReadString(loaded.get(), "app/name") != AppName()) return E_FAIL;
+  if (ReadString(loaded.get(), vela_system_key::kAppName) != AppName()) return E_FAIL;
   return state_.Global()->CopyFrom(loaded.get());
 }

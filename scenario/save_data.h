@@ -43,10 +43,9 @@ inline constexpr VelaResult kVelaLoadMovedEarlier = 1;
 // The rotating saves' kinds, with their limits' defaults.
 inline constexpr char kVelaRotatingHistory[] = "history";
 inline constexpr char kVelaRotatingAutosave[] = "autosave";
-// The quick save's file, and the global flag that one was written (which
-// offers quick load).
+// The quick save's file (the global flag that one was written, which offers
+// quick load, is vela_global_key::kQuickSaved).
 inline constexpr char kVelaQuickSaveFile[] = "save/quick.sav";
-inline constexpr char kVelaQuickSavedPath[] = "/hanamuroi/system/qsaved";
 
 class VelaSaveData {
  public:

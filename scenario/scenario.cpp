@@ -7,6 +7,7 @@
 #include "framework/jobs/root_job.h"
 #include "scenario/engine_job.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "storage/stream_mng.h"
 
 using namespace vela_cdb;
@@ -28,8 +29,8 @@ VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   interpreter_.Reset();
   state_.SetSystem(system_cdb);
   RegisterFolderAliases();
-  WriteLong(state_.System(), "avg/skip_to_menu/enable", 1);
-  WriteLong(state_.System(), "avg/auto_play/enable", 1);
+  WriteLong(state_.System(), vela_system_key::kSkipToMenuEnable, 1);
+  WriteLong(state_.System(), vela_system_key::kAutoPlayEnable, 1);
   save_data_.Initialize();
   AttachJob();
   VelaResult result = LoadTables();
@@ -62,7 +63,7 @@ void VelaScenario::RegisterFolderAliases() {
 void VelaScenario::SetupGlobalState() {
   state_.CreateGlobal();
   config_.InstallDefaults();
-  if (ReadLong(state_.System(), "global_savedata/init") == 0) LoadGlobal();
+  if (ReadLong(state_.System(), vela_system_key::kGlobalInit) == 0) LoadGlobal();
   state_.DeclareGlobalVariables();
 }
 
@@ -175,7 +176,7 @@ VelaResult VelaScenario::NewGame(std::string_view label) {
   ClearPageHistory();
   interpreter_.ClearStack();
   state_.ResetSnapshot();
-  WriteLong(state_.Global(), "flags/%memory%", 0);
+  WriteLong(state_.Global(), vela_global_key::kMemory, 0);
   if (label.empty()) return S_OK;
   return Go(label);
 }

@@ -1,6 +1,7 @@
 #include "scenario/skip_level.h"
 
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 
 using namespace vela_cdb;
 
@@ -20,8 +21,8 @@ int32_t VelaComputeSkipLevel(IGCDBNode* system, const VelaSkipInput& input, bool
                              bool request_pending) {
   if (!system) return 0;
   if (request_running) {
-    WriteLong(system, "avg/auto_play/state", 0);
-    WriteLong(system, "avg/skip_to_menu/state", 0);
+    WriteLong(system, vela_system_key::kAutoPlayState, 0);
+    WriteLong(system, vela_system_key::kSkipToMenuState, 0);
     return 0;
   }
   int32_t level = 0;
@@ -29,14 +30,15 @@ int32_t VelaComputeSkipLevel(IGCDBNode* system, const VelaSkipInput& input, bool
     level = LevelOfKeys(input);
     // A key press, or a request waiting to run, ends skip-to-menu.
     if (request_pending) level = 3;
-    if (level > 0) WriteLong(system, "avg/skip_to_menu/state", 0);
+    if (level > 0) WriteLong(system, vela_system_key::kSkipToMenuState, 0);
   }
-  if (ReadLong(system, "avg/skip_to_menu/enable") == 1) {
-    if (ReadLong(system, "avg/skip_to_menu/state") != 0) level = kVelaSkipToMenuLevel;
+  if (ReadLong(system, vela_system_key::kSkipToMenuEnable) == 1) {
+    if (ReadLong(system, vela_system_key::kSkipToMenuState) != 0) level = kVelaSkipToMenuLevel;
   } else {
-    WriteLong(system, "avg/skip_to_menu/state", 0);
+    WriteLong(system, vela_system_key::kSkipToMenuState, 0);
   }
-  if (ReadLong(system, "avg/auto_play/enable") == 0 || ReadLong(system, "avg/skip_to_menu/state") == 1)
-    WriteLong(system, "avg/auto_play/state", 0);
+  if (ReadLong(system, vela_system_key::kAutoPlayEnable) == 0 ||
+      ReadLong(system, vela_system_key::kSkipToMenuState) == 1)
+    WriteLong(system, vela_system_key::kAutoPlayState, 0);
   return level;
 }

@@ -6,6 +6,7 @@
 #include "scenario/effect_parser.h"
 #include "scenario/table_loader.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 using namespace vela_cdb;
 
@@ -145,7 +146,7 @@ void VelaStoryState::ResetPages() {
   page_ = NewTree();
   previous_page_ = NewTree();
   IGCDBNode* page = page_.get();
-  WriteLong(page, "plane/bg/no", 0);
+  WriteLong(page, vela_page_key::kBgNo, 0);
   IGCDBDataLongArray* pos = page->GetLongArray("plane/bg/plane_info/pos");
   pos->SetAt(0, 0);
   pos->SetAt(0, 1);
@@ -153,8 +154,8 @@ void VelaStoryState::ResetPages() {
   zoom->SetAt(4096, 0);
   zoom->SetAt(4096, 1);
   WriteLong(page, "plane/bg/plane_info/alpha", 0);
-  WriteLong(page, "music/no", 0);
-  WriteLong(page, "music/volume", 0);
+  WriteLong(page, vela_page_key::kMusicNo, 0);
+  WriteLong(page, vela_page_key::kMusicVolume, 0);
   WriteLong(page, "music_fade/fadeout_time", 700);
   WriteLong(page, "music_fade/fadein_time", 0);
 }
@@ -162,12 +163,12 @@ void VelaStoryState::ResetPages() {
 void VelaStoryState::RotatePage() {
   previous_page_ = CopyTree(page_.get());
   IGCDBNode* page = page_.get();
-  for (const char* path : {"info", "sequence", "effect/line", "text", "page_setting", "plane/cg"})
+  for (const char* path : {"info", "sequence", vela_page_key::kEffectLine, "text", "page_setting", vela_page_key::kCg})
     page->RemoveNode(path);
   page->RemoveNode("plane/last_stand");
-  if (IGCDBNode* stand = page->FindNode("plane/stand")) page->GetNode("plane/last_stand")->CopyFrom(stand);
-  page->RemoveNode("plane/stand");
-  page->RemoveNode("plane/overlap");
+  if (IGCDBNode* stand = page->FindNode(vela_page_key::kStand)) page->GetNode("plane/last_stand")->CopyFrom(stand);
+  page->RemoveNode(vela_page_key::kStand);
+  page->RemoveNode(vela_page_key::kOverlap);
 }
 
 std::string VelaStoryState::ReplaceTextMacros(std::string_view text) const {
@@ -198,31 +199,31 @@ void VelaStoryState::FormPage(IGCDBNode* source, IGCDBNode* page, const VelaPage
   const int row = position.row;
   auto cell = [&](int role) { return ReplaceTextMacros(file.Cell(role, row)); };
 
-  if (std::string bg = cell(kColBg); !bg.empty()) WriteLong(page, "plane/bg/no", VelaAtolSaturated(bg));
-  if (std::string cg = cell(kColCg); !cg.empty()) WriteLong(page, "plane/cg/no", VelaAtolSaturated(cg));
+  if (std::string bg = cell(kColBg); !bg.empty()) WriteLong(page, vela_page_key::kBgNo, VelaAtolSaturated(bg));
+  if (std::string cg = cell(kColCg); !cg.empty()) WriteLong(page, vela_page_key::kCgNo, VelaAtolSaturated(cg));
   FormStands(file, row, page);
-  if (std::string ov = cell(kColOv); !ov.empty()) WriteString(page, "plane/overlap/name", ov);
+  if (std::string ov = cell(kColOv); !ov.empty()) WriteString(page, vela_page_key::kOverlapName, ov);
   if (file.columns.Has(kColEffect)) FormEffects(file, position, page);
   if (file.columns.Has(kColMusic)) FormMusic(file, row, page);
-  WriteString(page, "page_setting/page_skip/pageflag", cell(kColPageFlag));
+  WriteString(page, vela_page_key::kPageFlag, cell(kColPageFlag));
   const struct {
     int role;
     const char* path;
-  } texts[] = {{kColText, "text/text"},
-               {kColName, "text/name"},
-               {kColTrueName, "text/true_name"},
-               {kColVoice, "text/voice"},
-               {kColComment, "text/comment"}};
+  } texts[] = {{kColText, vela_page_key::kText},
+               {kColName, vela_page_key::kName},
+               {kColTrueName, vela_page_key::kTrueName},
+               {kColVoice, vela_page_key::kVoice},
+               {kColComment, vela_page_key::kComment}};
   for (const auto& text : texts)
     if (file.columns.Has(text.role)) WriteString(page, text.path, cell(text.role));
   WriteString(page, "exec_ptr/label", position.label_key);
-  WriteLong(page, "exec_ptr/lineno", position.line);
+  WriteLong(page, vela_page_key::kExecLine, position.line);
 }
 
 void VelaStoryState::FormStands(const ScenarioFile& file, int row, IGCDBNode* page) {
   for (int slot = 0; slot < kStandSlots; ++slot) {
     if (!file.columns.Has(kColStandName0 + slot)) continue;
-    IGCDBNode* node = page->GetNode(VelaFormat("plane/stand/%d", slot));
+    IGCDBNode* node = page->GetNode(VelaFormat(vela_page_key::kStandSlot, slot));
     std::string name_cell = ReplaceTextMacros(file.Cell(kColStandName0 + slot, row));
     if (name_cell.empty()) continue;
     const StandCell stand = SplitStandCell(name_cell);
@@ -239,7 +240,7 @@ void VelaStoryState::FormStands(const ScenarioFile& file, int row, IGCDBNode* pa
     } else if (!face.empty()) {
       WriteLong(node, "face", VelaAtolSaturated(face));
     }
-    std::string cloth_path = "cloth_info/" + id;
+    std::string cloth_path = vela_page_key::kClothInfo + id;
     if (!stand.cloth.empty()) WriteString(page, cloth_path, stand.cloth);
     std::string cloth = ReadString(page, cloth_path);
     WriteString(node, "cloth", cloth.empty() ? "default" : cloth);
@@ -270,14 +271,14 @@ void VelaStoryState::FormEffects(const ScenarioFile& file, const VelaPagePositio
 
 void VelaStoryState::FormMusic(const ScenarioFile& file, int row, IGCDBNode* page) {
   std::vector<std::string> parts = SplitFields(ReplaceTextMacros(file.Cell(kColMusic, row)), ',', 3);
-  int32_t volume = ReadLong(page, "music/volume");
+  int32_t volume = ReadLong(page, vela_page_key::kMusicVolume);
   if (!parts[0].empty()) {
-    WriteLong(page, "music/no", VelaAtolSaturated(parts[0]));
+    WriteLong(page, vela_page_key::kMusicNo, VelaAtolSaturated(parts[0]));
     volume = 0;
   }
   if (parts.size() > 1 && !parts[1].empty()) volume = VelaAtolSaturated(parts[1]);
-  WriteLong(page, "music/volume", volume);
-  WriteLong(page, "music/from", parts.size() > 2 ? VelaAtolSaturated(parts[2]) : 0);
+  WriteLong(page, vela_page_key::kMusicVolume, volume);
+  WriteLong(page, vela_page_key::kMusicFrom, parts.size() > 2 ? VelaAtolSaturated(parts[2]) : 0);
 }
 
 // ---- macro arguments -------------------------------------------------------------
@@ -361,7 +362,7 @@ void VelaStoryState::ContinueEffect(std::string_view id) {
 }
 
 void VelaStoryState::PruneContinualEffects(const VelaEffectScope& scope) {
-  IGCDBNode* continual = page_ ? page_->FindNode("effect/continual") : nullptr;
+  IGCDBNode* continual = page_ ? page_->FindNode(vela_page_key::kEffectContinual) : nullptr;
   if (!continual) return;
   std::vector<ref_ptr<IGCDBNode>> effects;
   VelaCDBChildEnum* cursor = continual->BeginChildren();
@@ -386,7 +387,7 @@ void VelaStoryState::PruneContinualEffects(const VelaEffectScope& scope) {
 }
 
 void VelaStoryState::AgeContinualEffects() {
-  IGCDBNode* continual = page_->FindNode("effect/continual");
+  IGCDBNode* continual = page_->FindNode(vela_page_key::kEffectContinual);
   if (!continual) return;
   VelaCDBChildEnum* cursor = continual->BeginChildren();
   while (IGCDBNode* child = continual->NextChild(cursor)) {

@@ -8,6 +8,7 @@
 #include "framework/component/interface_mng.h"
 #include "presentation/bg_info.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 
 using namespace vela_cdb;
 
@@ -86,10 +87,10 @@ void VelaChoiceMenu::Build(IGCDBNode* menu) {
   focus_wanted_ = false;
   menu_ = menu;
   done_ = false;
-  auto* order = dynamic_cast<IGCDBDataLongArray*>(menu ? menu->FindData("menu_info/order") : nullptr);
+  auto* order = dynamic_cast<IGCDBDataLongArray*>(menu ? menu->FindData(vela_menu_key::kOrder) : nullptr);
   for (int32_t i = 0; order && i < order->GetCount(); ++i) {
     const int32_t id = order->GetAt(i);
-    IGCDBNode* item = menu->FindNode(VelaFormat("menu_item/%d", id));
+    IGCDBNode* item = menu->FindNode(VelaFormat(vela_menu_key::kItem, id));
     const int32_t show = ReadLong(item, "show");
     if (!item || show == 0) continue;
     Entry entry = MakeEntry(item, id, static_cast<int32_t>(entries_.size()));
@@ -255,7 +256,7 @@ void VelaChoiceMenu::FocusFirstItem() {
 void VelaChoiceMenu::TakeChoice() {
   for (Entry& entry : entries_) {
     if (!entry.button->IsConfirmed()) continue;
-    if (menu_) WriteLong(menu_.get(), "result/id", entry.id);
+    if (menu_) WriteLong(menu_.get(), vela_menu_key::kChosen, entry.id);
     done_ = true;
     return;
   }

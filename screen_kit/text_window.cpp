@@ -7,6 +7,7 @@
 #include "framework/component/interface_mng.h"
 #include "presentation/bg_info.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "storage/story_trees.h"
 
 using namespace vela_cdb;
@@ -174,7 +175,7 @@ void VelaTextWindow::ApplyFonts(int32_t row) {
 
 void VelaTextWindow::SetMessage(std::string_view name, std::string_view) {
   IGCDBNode* system = story_ ? story_->GetSystemCDB() : nullptr;
-  const int32_t row = std::clamp(ReadLong(system, "avg/viewpoint/person"), 0, kSpeakerRows - 1);
+  const int32_t row = std::clamp(ReadLong(system, vela_system_key::kViewpointPerson), 0, kSpeakerRows - 1);
   ClearTexts();
   ApplyFonts(row);
   Open();
@@ -221,7 +222,7 @@ void VelaTextWindow::OnFrame() {
   if (name_plate_) name_plate_->SetAlpha(alpha);
   UpdateState();
   IGCDBNode* local = story_ ? story_->GetLocalCDB() : nullptr;
-  if (ReadLong(local, "/system/history/active") != 0) ShowAllText(true);
+  if (ReadLong(local, vela_local_key::kHistoryActive) != 0) ShowAllText(true);
   UpdateFrameType();
   UpdateCursor();
   UpdateFramePosition();
@@ -246,7 +247,7 @@ void VelaTextWindow::UpdateState() {
 
 void VelaTextWindow::UpdateFrameType() {
   IGCDBNode* system = story_ ? story_->GetSystemCDB() : nullptr;
-  const int32_t type = ReadLong(system, "avg/viewpoint/frametype") == 1 ? 1 : 0;
+  const int32_t type = ReadLong(system, vela_system_key::kViewpointFrameType) == 1 ? 1 : 0;
   if (type == frame_type_ || !background_) return;
   frame_type_ = type;
   ref_ptr<IGBg> picture = pictures_(kVelaTextWindowPicture);

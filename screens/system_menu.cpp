@@ -2,8 +2,10 @@
 
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
+#include "scenario/request_names.h"
 #include "screens/toolbar.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 
 namespace {
 
@@ -11,19 +13,19 @@ namespace {
 const char* RequestOf(int32_t id) {
   switch (id) {
     case kSystemMenuReturn:
-      return "return";
+      return vela_request::kReturnToTitle;
     case kSystemMenuConfig:
-      return "config";
+      return vela_request::kConfig;
     case kSystemMenuVolume:
-      return "volume";
+      return vela_request::kVolume;
     case kSystemMenuHideWindow:
-      return "win_hide";
+      return vela_request::kHideWindow;
     case kSystemMenuSkip:
-      return "skip_to_menu";
+      return vela_request::kSkipToMenu;
     case kSystemMenuSave:
-      return "save";
+      return vela_request::kSave;
     case kSystemMenuLoad:
-      return "load";
+      return vela_request::kLoad;
     default:
       return nullptr;
   }
@@ -60,7 +62,7 @@ int32_t VelaRunSystemMenu(IGFrameHost& host, VelaRequestQueue& requests, const I
   IGRootJob* root = host.RootJob();
   if (!root || !host.CanWait()) return kSystemMenuClose;
   IGCDBNode* global = story.GetGlobalCDB();
-  const bool replay = vela_cdb::ReadLong(global, "flags/%memory%") != 0;
+  const bool replay = vela_cdb::ReadLong(global, vela_global_key::kMemory) != 0;
   ref_ptr<VelaSelectWindow> menu(new VelaSelectWindow());
   AddItems(*menu, replay, screens);
   if (!menu->Build()) return kSystemMenuClose;

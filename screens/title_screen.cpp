@@ -7,6 +7,7 @@
 #include "presentation/bg_mng.h"
 #include "presentation/fades/cross_fade.h"
 #include "presentation/fades/shading_off_fade.h"
+#include "storage/story_keys.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void VelaShowLogo(IGFrameHost& host, IGCDBNode* global, const VelaTitleSettings&
   Fade(host, new SfCrossFade(kEaseSineInOut), kLogoFadeMs);
   bool first = true;
   if (global) {
-    IGCDBDataLong* seen = global->GetLong("mirekosta/isfirst");
+    IGCDBDataLong* seen = global->GetLong(vela_global_key::kFirstStart);
     first = seen->Get() == 0;
     seen->Set(1);
   }

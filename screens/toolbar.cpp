@@ -12,9 +12,11 @@
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
 #include "presentation/ease.h"
+#include "scenario/request_names.h"
 #include "scenario/scenario.h"
 #include "screens/toolbar_window.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "storage/stream_mng.h"
 
 using vela_cdb::ReadLong;
@@ -27,8 +29,8 @@ namespace {
 constexpr const char* kAutoWindowPicture = "pic/parts/toolbar/auto_win.pgx";
 constexpr const char* kHistoryWindowPicture = "pic/parts/toolbar/his_win.pgx";
 // The history window's buttons, in the order of their faces ("%his_btn").
-constexpr const char* kHistoryInputs[] = {"/system/history/input/prev", "/system/history/input/play",
-                                          "/system/history/input/next", "/system/history/input/stop"};
+constexpr const char* kHistoryInputs[] = {vela_local_key::kHistoryInputPrev, vela_local_key::kHistoryInputPlay,
+                                          vela_local_key::kHistoryInputNext, vela_local_key::kHistoryInputStop};
 constexpr int32_t kHistoryButtonCount = 4;
 constexpr int32_t kBarPriority = 0, kButtonPriority = 10, kSliderPriority = 20, kWindowPriority = 30, kTipPriority = 40;
 // The tip stands this far from the pointer, on the side away from the edge.
@@ -67,11 +69,11 @@ ref_ptr<IGInput> InputOf(IGRootJob* root) {
 
 VelaToolbarConditions VelaToolbarConditions::Read(VelaScenario& engine) {
   VelaToolbarConditions conditions;
-  conditions.history_browsing = ReadLong(engine.GetLocalCDB(), "/system/history/active") != 0;
+  conditions.history_browsing = ReadLong(engine.GetLocalCDB(), vela_local_key::kHistoryActive) != 0;
   conditions.replay = engine.GetVariable("%memory%") != 0;
-  conditions.auto_play = ReadLong(engine.GetSystemCDB(), "avg/auto_play/state") == 1;
+  conditions.auto_play = ReadLong(engine.GetSystemCDB(), vela_system_key::kAutoPlayState) == 1;
   conditions.skipping = engine.SkipLevel() >= kVelaSkipToMenuLevel;
-  conditions.quick_saved = ReadLong(engine.GetGlobalCDB(), kVelaQuickSavedPath) == 1;
+  conditions.quick_saved = ReadLong(engine.GetGlobalCDB(), vela_global_key::kQuickSaved) == 1;
   return conditions;
 }
 
@@ -234,7 +236,7 @@ void VelaToolbar::TakeFunctionKeys(const VelaToolbarConditions& conditions) {
     if (!(input->GetState(platform::VK_F1 + i) & kInputPressed)) continue;
     if (!VelaToolbarButtonEnabled(i, conditions, screens_)) continue;
     if (i == kToolbarQuickSave) {
-      Request("qsave", "need_conf");
+      Request(vela_request::kQuickSave, vela_request::kNeedConfirmation);
       continue;
     }
     buttons_[i]->SetOn(!buttons_[i]->IsOn());
@@ -271,31 +273,31 @@ void VelaToolbar::RunAction(int32_t index, const VelaToolbarConditions& conditio
   button->SetOn(false);
   switch (index) {
     case kToolbarSystem:
-      return Request("system");
+      return Request(vela_request::kSystemMenu);
     case kToolbarVolumeDown:
       return StepVolume(-1);
     case kToolbarVolumeUp:
       return StepVolume(1);
     case kToolbarSave:
-      return Request("save");
+      return Request(vela_request::kSave);
     case kToolbarLoad:
-      return Request("load");
+      return Request(vela_request::kLoad);
     case kToolbarQuickSave:
       // The quick-load button is enabled once the save has been made
       // (the quick-save command marks it).
-      return Request("qsave");
+      return Request(vela_request::kQuickSave);
     case kToolbarQuickLoad:
-      return Request("qload");
+      return Request(vela_request::kQuickLoad);
     case kToolbarHistory:
-      return Request("history");
+      return Request(vela_request::kHistory);
     case kToolbarStop:
-      if (conditions.auto_play) Request("autoplay_end");
-      if (conditions.skipping) Request("skip_to_menu_end");
+      if (conditions.auto_play) Request(vela_request::kAutoplayEnd);
+      if (conditions.skipping) Request(vela_request::kSkipToMenuEnd);
       return;
     case kToolbarAutoplay:
-      return Request("autoplay");
+      return Request(vela_request::kAutoplay);
     case kToolbarSkip:
-      return Request("skip_to_menu");
+      return Request(vela_request::kSkipToMenu);
     default:
       return;
   }
@@ -424,7 +426,7 @@ void VelaToolbar::FollowWindows(const VelaToolbarConditions& conditions) {
   Follow(auto_window_, conditions.auto_play, this, kWindowPriority, [&] {
     ref_ptr<VelaToolbarWindow> window = MakeWindow(kAutoWindowPicture, "%auto_win", "%auto_btn", 1, bar_, at_top_);
     if (!window) return window;
-    window->SetAction([this](int32_t) { Request("autoplay_end"); });
+    window->SetAction([this](int32_t) { Request(vela_request::kAutoplayEnd); });
     window->ShowIndicator([this] { return 200 * ReadLong(Config(), "avg/autoplay_speed") + 1800; });
     return window;
   });

@@ -9,6 +9,7 @@
 
 #include "game/game_flow_support.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "support/captured_output.h"
 
 namespace flow_test {
@@ -123,10 +124,10 @@ TEST_F(RequestTest, QuickSaveAsksOnlyWhenToldAndTellsWhetherItSaved) {
     services_->log.clear();
     services_->performers.clear();
     services_->answers = c.answers;
-    WriteLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath, 0);
+    WriteLong(Engine().GetGlobalCDB(), vela_global_key::kQuickSaved, 0);
     EXPECT_EQ(PlayWith("qsave", c.parameter), kWholeStory);
     // Quick load is offered once the quick save exists.
-    EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath), c.saved ? 1 : 0) << c.parameter;
+    EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), vela_global_key::kQuickSaved), c.saved ? 1 : 0) << c.parameter;
     EXPECT_EQ(std::filesystem::exists(kVelaQuickSaveFile), c.saved) << c.parameter;
     EXPECT_EQ(services_->Logged(std::string("ask ") + kVelaAskQuickSave), c.asked) << c.parameter;
     EXPECT_EQ(services_->Logged(std::string("notice ") + kVelaQuickSavedNotice + " 4000"), c.saved) << c.parameter;
@@ -139,7 +140,7 @@ TEST_F(RequestTest, AQuickSaveThatFailsIsNotReportedAsMade) {
   EXPECT_EQ(PlayWith("qsave"), kWholeStory);
   EXPECT_FALSE(services_->Logged(std::string("notice ") + kVelaQuickSavedNotice + " 4000"));
   EXPECT_TRUE(services_->Logged(std::string("notice ") + kVelaQuickSaveFailedNotice + " 4000"));
-  EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), kVelaQuickSavedPath), 0);
+  EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), vela_global_key::kQuickSaved), 0);
   std::filesystem::remove("save");
 }
 

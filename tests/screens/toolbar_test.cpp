@@ -10,6 +10,7 @@
 #include "scenario/scenario.h"
 #include "screens/system_menu.h"
 #include "storage/cdb_access.h"
+#include "storage/story_keys.h"
 #include "support/screen_support.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(ToolbarTest, TheButtonsAreEnabledByTheStoryState) {
   WriteLong(engine_->GetLocalCDB(), "/system/history/active", 1);
   engine_->DeclareVariable("%memory%", false, 2, true);
   WriteLong(System(), "avg/auto_play/state", 1);
-  WriteLong(engine_->GetGlobalCDB(), kVelaQuickSavedPath, 1);
+  WriteLong(engine_->GetGlobalCDB(), vela_global_key::kQuickSaved, 1);
   const C read = C::Read(*engine_);
   EXPECT_TRUE(read.history_browsing && read.replay && read.auto_play && read.quick_saved);
   EXPECT_FALSE(read.skipping);
@@ -257,7 +258,7 @@ TEST_F(ToolbarTest, TheButtonOfAScreenTheGameLacksAsksNothing) {
 
 TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
   MakeShown();
-  WriteLong(engine_->GetGlobalCDB(), kVelaQuickSavedPath, 1);
+  WriteLong(engine_->GetGlobalCDB(), vela_global_key::kQuickSaved, 1);
   Step();
   const std::pair<int32_t, const char*> clicks[] = {
       {kToolbarSystem, "system"},     {kToolbarSave, "save"},         {kToolbarLoad, "load"},
