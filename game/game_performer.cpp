@@ -56,6 +56,13 @@ void VelaGamePerformer::PageInfo(IGCDBNode* node) {
     node->GetNode("chaptor")->CopyFrom(chaptor);
 }
 
+bool VelaGamePerformer::KnowsCommand(std::string_view name) {
+  for (std::string_view known :
+       {"$f3_logic_main", "$otherview_begin", "$otherview_end", "$name_entry", "$st_L_begin", "$st_L_end"})
+    if (name == known) return true;
+  return false;
+}
+
 int VelaGamePerformer::SpecialCommand(IGCDBNode* page) {
   VelaScenario* engine = Engine();
   const std::string command = ReadString(page, "sequence/command");

@@ -31,6 +31,7 @@ class VelaGamePerformer final : public VelaPerformer {
   void Attach(VelaScenario* engine) override;
   void PageInfo(IGCDBNode* node) override;
   int SpecialCommand(IGCDBNode* page) override;
+  bool KnowsCommand(std::string_view name) override;
   void ShowHistory(IGCDBNode* history) override;
 
   VelaTextWindow* TextWindow() const { return text_window_.get(); }

@@ -59,6 +59,7 @@ bool VelaPerformer::IsIdle() { return !effects_.IsBusy() && !IsFading(); }
 
 int VelaPerformer::PerformPage() {
   if (!engine_) return 1;
+  leaving_ = false;
   DeriveMode(engine_->GetPage());
   effects_.ApplyPageEffects(engine_->GetPage());
   // A "macro" command may have put other pages in place.
@@ -164,6 +165,7 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
     end_wait_ = false;
     Step();
     ++report_.frames;
+    if (leaving_) return 1;
     const bool idle = IsIdle();
     if (mode_.skippable && engine_->SkipLevel() >= 1) FinishWindowEffect();
     if (text.empty()) {
@@ -237,7 +239,8 @@ void VelaPerformer::EndPage() {
   Step();
   voices_.FadeOutAll(kVoiceFadeOutMs);
   ramp_->Complete();
-  if (mode_.ends_message && window_) window_->ClearTexts();
+  if ((mode_.ends_message || leaving_) && window_) window_->ClearTexts();
+  leaving_ = false;
   LowerWindow();
   Step();
 }

@@ -74,6 +74,8 @@ class VelaStoryState {
   void SetPage(ref_ptr<IGCDBNode> page) { page_ = std::move(page); }
   void SetPreviousPage(ref_ptr<IGCDBNode> page) { previous_page_ = std::move(page); }
   void SetLocal(ref_ptr<IGCDBNode> local) { local_ = std::move(local); }
+  // Replaces the table CDB (tables loaded anew elsewhere).
+  void SetTable(ref_ptr<IGCDBNode> table) { table_ = std::move(table); }
   // Rebuilds the table CDB from the definition tables.
   VelaResult LoadTables();
   // What the last LoadTables could not load (see load_notes.h).
