@@ -46,7 +46,9 @@ bool GetWriteTime(const std::string& path, int64_t* seconds) {
 }
 
 bool CanWriteFile(const std::string& path) {
-  if (GetPathKind(path) != PathKind::kMissing) return access(path.c_str(), W_OK) == 0;
+  const PathKind kind = GetPathKind(path);
+  if (kind == PathKind::kFolder) return false;
+  if (kind == PathKind::kFile) return access(path.c_str(), W_OK) == 0;
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   return access(folder.c_str(), W_OK) == 0;

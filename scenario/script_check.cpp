@@ -6,11 +6,11 @@
 
 #include "base/string_format.h"
 #include "platform/file_system.h"
+#include "scenario/resource_opener.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/file_stream.h"
 #include "storage/mem_stream.h"
-#include "storage/stream_mng.h"
 
 using namespace vela_cdb;
 
@@ -159,7 +159,8 @@ void VelaScriptCheck::CheckRows(IGPerformer* performer) {
         if (seq == "#macro_end") in_macro = false;
       } else if (marker == '$' && !in_macro) {
         interpreter.ExecuteCommand(seq);
-      } else if (marker == '\0' && !in_macro) {
+      } else if (marker == '\0' && !in_macro && !file->IsLineEmpty(row)) {
+        // (A row without a line number is an empty row: never a page.)
         engine_.RotatePage();
         engine_.FormPage(engine_.GetPage(), engine_.GetPage());
         if (performer) performer->CheckPage(&engine_, engine_.GetPage());
@@ -186,7 +187,7 @@ void VelaScriptCheck::CheckFiles() {
       for (const FileKind& kind : group.kinds) {
         const std::string file = ReadString(entry, kind.key);
         ++counts_.files;
-        if (VelaOpenStream(kind.folder + file)) continue;
+        if (OpenResource(kind.folder + file)) continue;
         ++missing;
         Write(VelaFormat(kind.line, entry->GetName(), file.c_str(), info.c_str()));
       }

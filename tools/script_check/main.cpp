@@ -121,6 +121,10 @@ bool CheckApp::Load() {
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), "vela-check");
+  // A check writes nothing into the game's folder: no global data, no save
+  // folder.
+  vela_cdb::WriteString(system.get(), "global_savedata/filename", "");
+  vela_cdb::WriteString(system.get(), "savestream/path", "");
   VelaStoreFolderValues(system.get(), places);
   const VelaResult loaded = engine_->Initialize(system.get(), true);
   VelaAddOnArchives(VelaGetStreamMng(), places.add);
