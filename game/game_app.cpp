@@ -58,7 +58,10 @@ void VelaGameApp::Main() {
     return;
   }
   WaitOpening(since_main);
-  RunTitleLoop();
+  if (author_.entry != VelaDebugEntry::kNone)
+    VelaRunDebugEntry(author_.entry, *engine_);
+  else
+    RunTitleLoop();
   services_->Fade(1200);
   engine_->Terminate();
   engine_ = nullptr;

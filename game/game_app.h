@@ -15,6 +15,7 @@
 #include "framework/app/app.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/counter.h"
+#include "game/author_options.h"
 #include "game/game_services.h"
 #include "presentation/text/startup_fonts.h"
 #include "storage/stream.h"
@@ -67,6 +68,9 @@ class VelaGameApp : public VelaApp {
   void SetServices(std::unique_ptr<VelaGameServices> services);
   // An engine made elsewhere (tests); Setup makes its own otherwise.
   void SetScenario(ref_ptr<VelaScenario> engine);
+  // The authors' options: a debug entry instead of the title, live editing.
+  void SetAuthorOptions(VelaAuthorOptions options) { author_ = std::move(options); }
+
   // Registers the system commands with the engine (each run's performer
   // calls it when attached).
   void RegisterSystemRequests(VelaScenario& engine);
@@ -110,6 +114,7 @@ class VelaGameApp : public VelaApp {
   int exit_code_ = 0;
   bool asking_close_ = false;
   std::string start_problem_;
+  VelaAuthorOptions author_;
 };
 
 // The one game application, from its construction to its destruction.

@@ -29,9 +29,12 @@ class IGScriptToolView {
   virtual std::string WindowTitle() = 0;
   virtual void SetWindowTitle(std::string_view title) = 0;
   virtual void BringToFront(bool topmost) = 0;
-  // The keys that end the debug link (Backspace, the middle button) were
-  // let go this frame.
-  virtual bool StopKeyReleased() = 0;
+  // The debug link's keys, let go this frame: the one that ends the link
+  // (Backspace; Escape too while the link waits, as its waiting text says),
+  // and the one that ends the rows playing and goes back to waiting (the
+  // middle button).
+  virtual bool EndKeyReleased(bool waiting) = 0;
+  virtual bool BackKeyReleased() = 0;
   // The music stops at once.
   virtual void StopMusic() = 0;
 };

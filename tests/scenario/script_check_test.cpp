@@ -35,7 +35,8 @@ class FakeView final : public IGScriptToolView {
   std::string WindowTitle() override { return title; }
   void SetWindowTitle(std::string_view text) override { title = text; }
   void BringToFront(bool topmost) override { this->topmost = topmost; }
-  bool StopKeyReleased() override { return false; }
+  bool EndKeyReleased(bool) override { return false; }
+  bool BackKeyReleased() override { return false; }
   void StopMusic() override {}
 
   std::string log;

@@ -80,7 +80,8 @@ class QuietView final : public IGScriptToolView {
   std::string WindowTitle() override { return ""; }
   void SetWindowTitle(std::string_view) override {}
   void BringToFront(bool) override {}
-  bool StopKeyReleased() override { return true; }
+  bool EndKeyReleased(bool) override { return true; }
+  bool BackKeyReleased() override { return false; }
   void StopMusic() override {}
 };
 
