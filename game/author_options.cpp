@@ -4,6 +4,7 @@
 #include "game/game_performer.h"
 #include "game/script_tool_view.h"
 #include "presentation/fades/cross_fade.h"
+#include "scenario/debug_link.h"
 #include "scenario/scenario.h"
 #include "scenario/script_check.h"
 
@@ -35,6 +36,15 @@ void RunScriptCheck(VelaScenario& engine) {
   VelaScriptCheck(engine, view).Run(shown.performer.get(), report.get());
 }
 
+void RunDebugLink(VelaScenario& engine) {
+  VelaGameToolView view;
+  ShownPerformer shown(engine);
+  view.ShowLog("", kVelaDebugLinkLogPriority);
+  FadeIn();
+  view.HideLog();
+  VelaDebugLink(engine, view).Run(shown.performer.get());
+}
+
 }  // namespace
 
 void VelaRunDebugEntry(VelaDebugEntry entry, VelaScenario& engine) {
@@ -43,6 +53,8 @@ void VelaRunDebugEntry(VelaDebugEntry entry, VelaScenario& engine) {
       RunScriptCheck(engine);
       break;
     case VelaDebugEntry::kDebugLink:
+      RunDebugLink(engine);
+      break;
     case VelaDebugEntry::kNone:
       break;
   }

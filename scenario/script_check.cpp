@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "scenario/resource_opener.h"
 #include "scenario/scenario.h"
+#include "scenario/story_aside.h"
 #include "storage/cdb_access.h"
 #include "storage/file_stream.h"
 #include "storage/mem_stream.h"
@@ -26,36 +27,24 @@ std::string StreamText(IGStream* stream) {
   return text;
 }
 
-// The tools' state, put back however the check ends: the page state, the
-// call stack, the error log, echoing and check mode, and the performer's
-// attachment.
-class SetAside {
+// The check's settings, and the performer attached for it, over the story
+// set aside; all put back however the check ends.
+class Checking {
  public:
-  SetAside(VelaScenario& engine, IGPerformer* performer)
-      : engine_(engine),
-        aside_(engine.Interpreter().SetAside()),
-        page_(engine.GetPage()),
-        previous_(engine.GetPreviousPage()),
-        performer_(performer) {
-    engine_.SetErrorEcho(false);
-    engine_.SetCheckMode(true);
-    engine_.Interpreter().UsePerformer(performer);
-    if (performer_) performer_->Attach(&engine_);
+  Checking(VelaScenario& engine, IGPerformer* performer) : aside_(engine), performer_(performer) {
+    engine.SetErrorEcho(false);
+    engine.SetCheckMode(true);
+    engine.Interpreter().UsePerformer(performer);
+    if (performer_) performer_->Attach(&engine);
   }
-  ~SetAside() {
+  ~Checking() {
     if (performer_) performer_->Detach();
-    engine_.Interpreter().PutBack(std::move(aside_));
-    engine_.SetPage(page_);
-    engine_.SetPreviousPage(previous_);
   }
-  SetAside(const SetAside&) = delete;
-  SetAside& operator=(const SetAside&) = delete;
+  Checking(const Checking&) = delete;
+  Checking& operator=(const Checking&) = delete;
 
  private:
-  VelaScenario& engine_;
-  VelaInterpreterAside aside_;
-  ref_ptr<IGCDBNode> page_;
-  ref_ptr<IGCDBNode> previous_;
+  VelaStoryAside aside_;
   ref_ptr<IGPerformer> performer_;
 };
 
@@ -122,7 +111,7 @@ int VelaScriptCheck::Run(IGPerformer* performer, IGStream* report, bool wait_for
   report_ = report;
   counts_ = VelaScriptCheckCounts();
   {
-    SetAside aside(engine_, performer);
+    Checking checking(engine_, performer);
     Show("スクリプトエラーチェック");
     Write("§スクリプトエラーチェック\r\n");
     view_.Step();
