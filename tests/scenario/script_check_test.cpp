@@ -12,42 +12,13 @@
 #include "framework/app/app.h"
 #include "platform/process.h"
 #include "scenario/story_support.h"
+#include "scenario/tool_view_support.h"
 #include "storage/cdb_access.h"
 #include "storage/mem_stream.h"
 
 namespace {
 
 using namespace scenario_test;
-
-class FakeView final : public IGScriptToolView {
- public:
-  void ShowLog(std::string_view text, int32_t priority) override {
-    log += text;
-    priorities.push_back(priority);
-  }
-  void HideLog() override { log.clear(); }
-  void Step() override {
-    ++steps;
-    if (on_step) on_step();
-  }
-  void Wait(int32_t ms) override { waited_ms += ms; }
-  void WaitForKeyPress() override { ++key_waits; }
-  std::string WindowTitle() override { return title; }
-  void SetWindowTitle(std::string_view text) override { title = text; }
-  void BringToFront(bool topmost) override { this->topmost = topmost; }
-  bool EndKeyReleased(bool) override { return false; }
-  bool BackKeyReleased() override { return false; }
-  void StopMusic() override {}
-
-  std::string log;
-  std::vector<int32_t> priorities;
-  int steps = 0;
-  int32_t waited_ms = 0;
-  int key_waits = 0;
-  std::string title;
-  bool topmost = false;
-  std::function<void()> on_step;
-};
 
 // A performer that knows one extension command and checks that a page's
 // text is short.
