@@ -12,6 +12,8 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "tools/csv_convert/engine_csv.h"
+#include "tools/csv_convert/spreadsheet_csv.h"
 
 namespace {
 
@@ -82,6 +84,26 @@ int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions
   return 0;
 }
 
+// A table as a spreadsheet saved it, in the engine's form, as vela-csv
+// converts it.
+bool ConvertTable(std::string_view source, std::string* engine_csv, std::string* message) {
+  SpreadsheetTable table;
+  CsvProblem problem;
+  if (!ReadSpreadsheetCsv(source, SourceEncoding::kGuess, &table, &problem)) {
+    *message = problem.message;
+    return false;
+  }
+  const EngineCsv converted = WriteEngineCsv(table);
+  for (const CsvProblem& found : converted.problems) {
+    if (found.kind != CsvProblem::kError) continue;
+    if (!message->empty()) *message += "\n";
+    *message += "row " + std::to_string(found.row) + ", column " + ColumnLetters(found.column) + ": " + found.message;
+  }
+  if (converted.HasErrors()) return false;
+  *engine_csv = converted.bytes;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +129,7 @@ int main(int argc, char** argv) {
 
   ref_ptr<VelaGameApp> app(new VelaGameApp());
   app->SetDescription(&description, nullptr);
+  author.converter = ConvertTable;
   app->SetAuthorOptions(std::move(author));
   app->LoadConfig(kConfigFile);
   app->Run();

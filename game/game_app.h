@@ -21,6 +21,7 @@
 #include "storage/stream.h"
 
 class VelaScenario;
+class VelaLiveEdit;
 
 // The title in the window caption, before "(Ver.1.00)".
 inline constexpr const char kGameTitle[] = "潮風と流れ星";
@@ -115,6 +116,7 @@ class VelaGameApp : public VelaApp {
   bool asking_close_ = false;
   std::string start_problem_;
   VelaAuthorOptions author_;
+  std::unique_ptr<VelaLiveEdit> live_edit_;
 };
 
 // The one game application, from its construction to its destruction.

@@ -74,8 +74,6 @@ class VelaStoryState {
   void SetPage(ref_ptr<IGCDBNode> page) { page_ = std::move(page); }
   void SetPreviousPage(ref_ptr<IGCDBNode> page) { previous_page_ = std::move(page); }
   void SetLocal(ref_ptr<IGCDBNode> local) { local_ = std::move(local); }
-  // Replaces the table CDB (tables loaded anew elsewhere).
-  void SetTable(ref_ptr<IGCDBNode> table) { table_ = std::move(table); }
   // Rebuilds the table CDB from the definition tables.
   VelaResult LoadTables();
   // What the last LoadTables could not load (see load_notes.h).
@@ -91,6 +89,9 @@ class VelaStoryState {
   // "%memory%" and the declared global variables (saved values stay).
   void DeclareGlobalVariables();
   void ResetLocalVariables();
+  // The tables' variables that are not declared yet (tables loaded anew);
+  // those that are keep their values.
+  void DeclareNewTableVariables();
   void DeclareVariable(std::string_view name, bool local, int32_t value, bool overwrite);
   bool VariableExists(std::string_view name) const;
   // The variable's value, in the lookup order of names ("$" names try the
