@@ -126,7 +126,8 @@ std::unique_ptr<VelaLiveEdit> VelaStartLiveEdit(const VelaAuthorOptions& options
     // The game's own scenario folder, when it is a folder.
     sources = places->scenario.empty() ? std::string("scenario") : places->scenario;
     if (platform::GetPathKind(sources) != platform::PathKind::kFolder) {
-      Tell("--watch: the game's scenario is " + sources + ", not a folder: name the folder of its sources with "
+      Tell("--watch: the game's scenario is " + sources +
+           ", not a folder: name the folder of its sources with "
            "--watch=FOLDER");
       return nullptr;
     }
