@@ -60,6 +60,8 @@ bool VelaPerformer::IsIdle() { return !effects_.IsBusy() && !IsFading(); }
 int VelaPerformer::PerformPage() {
   if (!engine_) return 1;
   leaving_ = false;
+  const bool text_at_once = text_at_once_;
+  text_at_once_ = false;
   DeriveMode(engine_->GetPage());
   effects_.ApplyPageEffects(engine_->GetPage());
   // A "macro" command may have put other pages in place.
@@ -77,6 +79,7 @@ int VelaPerformer::PerformPage() {
   page_counter_.Set(0, 0);
   int32_t wait = mode_.wait_ms;
   if (!text.empty()) ShowText(page, &wait);
+  if (text_at_once) FinishWindowEffect();
   report_ = VelaPageReport{mode_, wait, 0, 1};
   report_.result = WaitForPage(text, wait);
   EndPage();

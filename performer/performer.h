@@ -109,10 +109,12 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   // whether its name and text fit the window, and its pictures and stands
   // against the tables. Always 0.
   int CheckPage(VelaScenario* engine, IGCDBNode* page) override;
-  // Ends the page at its next round and clears the window's texts.
+  // Ends the page at its next round and clears the window's texts; the
+  // page formed again after it shows its text at once.
   void LeavePage() override {
     leaving_ = true;
     end_wait_ = true;
+    text_at_once_ = true;
   }
   // The page's pictures at once.
   void ShowPage(IGCDBNode* page);
@@ -230,6 +232,7 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   VelaPageReport report_;
   bool end_wait_ = false;
   bool leaving_ = false;
+  bool text_at_once_ = false;
   bool window_lifted_ = false;
   bool shown_ = false;
   VelaTimeCounter page_counter_;

@@ -29,8 +29,9 @@ class IGPerformer : public IUnknown {
   // Checks one page without showing it (the script check): what it finds
   // goes to the engine's script errors. 0.
   virtual int CheckPage(VelaScenario* /*engine*/, IGCDBNode* /*page*/) { return 0; }
-  // The page being shown ends at once, wherever its wait stands (the script
-  // changed under it and the page is formed again).
+  // The page being shown ends at once, wherever its wait stands: the script
+  // changed under it and the page is formed again (its text then shows at
+  // once, for the author who edits it).
   virtual void LeavePage() {}
   // The settings changed (the configuration was closed): take up the new
   // ones. A performer that reads them on every page has nothing to do.
