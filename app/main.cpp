@@ -12,6 +12,8 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "tools/csv_convert/engine_csv.h"
+#include "tools/csv_convert/spreadsheet_csv.h"
 
 namespace {
 
@@ -21,9 +23,20 @@ constexpr const char kConfigFile[] = "config.cfg";
 
 void PrintUsage(const char* program) {
   std::printf(
-      "Usage: %s [GAME_FOLDER]\n"
+      "Usage: %s [OPTION]... [GAME_FOLDER]\n"
       "Plays the game in GAME_FOLDER (default: the current folder).\n"
       "Names such as config.cfg, save/ and module/ are taken inside that folder.\n"
+      "\n"
+      "For game authors (docs/authoring.md):\n"
+      "      --script-check   check every row of the story and every file the tables\n"
+      "                       name on the screen, write the report to debug.txt in\n"
+      "                       the game folder, and end after a key press\n"
+      "      --debug-link     play rows sent by vela-send instead of the title, until\n"
+      "                       Backspace (or Escape while waiting) ends it\n"
+      "      --watch[=FOLDER] live editing: watch the scenario sources (UTF-8 or\n"
+      "                       Shift-JIS CSV) in FOLDER (default: the game's scenario\n"
+      "                       folder); a saved change is loaded and the page on the\n"
+      "                       screen played again from its row, the story kept\n"
       "\n"
       "  -h, --help     show this help and exit\n"
       "  -V, --version  show the version and exit\n",
@@ -31,12 +44,27 @@ void PrintUsage(const char* program) {
 }
 
 // 0: go on with *folder set; otherwise the exit code (-1: exit 0 at once).
-int ParseArguments(int argc, char** argv, std::string* folder) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author) {
+  enum { kScriptCheck = 256, kDebugLink, kWatch };
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {"script-check", no_argument, nullptr, kScriptCheck},
+                                    {"debug-link", no_argument, nullptr, kDebugLink},
+                                    {"watch", optional_argument, nullptr, kWatch},
+                                    {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
     switch (choice) {
+      case kScriptCheck:
+        author->entry = VelaDebugEntry::kScriptCheck;
+        break;
+      case kDebugLink:
+        author->entry = VelaDebugEntry::kDebugLink;
+        break;
+      case kWatch:
+        author->watch = true;
+        author->watch_folder = optarg ? optarg : "";
+        break;
       case 'h':
         PrintUsage(argv[0]);
         return -1;
@@ -56,13 +84,34 @@ int ParseArguments(int argc, char** argv, std::string* folder) {
   return 0;
 }
 
+// A table as a spreadsheet saved it, in the engine's form, as vela-csv
+// converts it.
+bool ConvertTable(std::string_view source, std::string* engine_csv, std::string* message) {
+  SpreadsheetTable table;
+  CsvProblem problem;
+  if (!ReadSpreadsheetCsv(source, SourceEncoding::kGuess, &table, &problem)) {
+    *message = problem.message;
+    return false;
+  }
+  const EngineCsv converted = WriteEngineCsv(table);
+  for (const CsvProblem& found : converted.problems) {
+    if (found.kind != CsvProblem::kError) continue;
+    if (!message->empty()) *message += "\n";
+    *message += "row " + std::to_string(found.row) + ", column " + ColumnLetters(found.column) + ": " + found.message;
+  }
+  if (converted.HasErrors()) return false;
+  *engine_csv = converted.bytes;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::InstallQuitSignalHandlers();
   platform::StartupMark("libraries loaded, main entered");
   std::string folder;
-  if (int code = ParseArguments(argc, argv, &folder)) return code < 0 ? 0 : code;
+  VelaAuthorOptions author;
+  if (int code = ParseArguments(argc, argv, &folder, &author)) return code < 0 ? 0 : code;
   std::string error;
   if (!folder.empty() && !platform::ChangeFolder(folder, &error)) {
     std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(), error.c_str());
@@ -80,6 +129,8 @@ int main(int argc, char** argv) {
 
   ref_ptr<VelaGameApp> app(new VelaGameApp());
   app->SetDescription(&description, nullptr);
+  author.converter = ConvertTable;
+  app->SetAuthorOptions(std::move(author));
   app->LoadConfig(kConfigFile);
   app->Run();
   // A game that could not start changed no setting: config.cfg stays as it is.

@@ -11,6 +11,8 @@ trap 'rm -rf "$work"' EXIT
 for archive in scenario pic se voice music; do
   [ -s "$work/game/$archive.arc" ] || { echo "no $archive.arc"; exit 1; }
 done
+# The game checks clean: no script error, no missing file, no warning.
+"$bin/vela-check" --warnings-as-errors "$work/game" > "$work/check.txt" 2>&1 || { cat "$work/check.txt"; exit 1; }
 choices=$(sed -n 's/^# choose: //p' "$golden")
 LC_ALL=C.UTF-8 "$bin/vela-story" --choose "$choices" "$work/game" > "$work/run.txt"
 echo "exit status $?" >> "$work/run.txt"

@@ -4,6 +4,7 @@
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
 #include "game/game_content.h"
+#include "game/live_edit.h"
 #include "game/live_services.h"
 #include "game/program_classes.h"
 #include "game/start_check.h"
@@ -68,14 +69,19 @@ void VelaGameApp::Main() {
     return;
   }
   WaitOpening(since_main);
-  RunTitleLoop();
+  if (author_.entry != VelaDebugEntry::kNone)
+    VelaRunDebugEntry(author_.entry, *engine_, Host());
+  else
+    RunTitleLoop();
   Fade(1200);
+  live_edit_ = nullptr;
   engine_->Terminate();
   engine_ = nullptr;
 }
 
 VelaResult VelaGameApp::Setup() {
-  const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
+  VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
+  live_edit_ = VelaStartLiveEdit(author_, &places);
   VelaMapStartFolders(VelaGetStreamMng(), places);
   platform::StartupMark("game start check done");
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
@@ -88,6 +94,7 @@ VelaResult VelaGameApp::Setup() {
   VelaStoreFolderValues(system.get(), places);
   const VelaResult status = engine_->Initialize(system.get(), true);
   platform::StartupMark("tables and scenario loaded");
+  if (live_edit_) live_edit_->Start(*engine_, Host());
   engine_->NewGame("");
   services_->ShowLogo(engine_->GetGlobalCDB());
   platform::StartupMark("logo shown");

@@ -18,12 +18,14 @@
 #include "framework/app/app.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/counter.h"
+#include "game/author_options.h"
 #include "game/game_services.h"
 #include "presentation/text/startup_fonts.h"
 #include "screens/screen_catalogue.h"
 #include "storage/stream.h"
 
 class VelaScenario;
+class VelaLiveEdit;
 
 // The title in the window caption, before "(Ver.1.00)".
 inline constexpr const char kGameTitle[] = "潮風と流れ星";
@@ -78,6 +80,9 @@ class VelaGameApp : public VelaApp {
   VelaScreenCatalogue& Screens() { return screens_; }
   // An engine made elsewhere (tests); Setup makes its own otherwise.
   void SetScenario(ref_ptr<VelaScenario> engine);
+  // The authors' options: a debug entry instead of the title, live editing.
+  void SetAuthorOptions(VelaAuthorOptions options) { author_ = std::move(options); }
+
   // Registers the system commands with the engine (each run's performer
   // calls it when attached).
   void RegisterSystemRequests(VelaScenario& engine);
@@ -127,6 +132,8 @@ class VelaGameApp : public VelaApp {
   int exit_code_ = 0;
   bool asking_close_ = false;
   std::string start_problem_;
+  VelaAuthorOptions author_;
+  std::unique_ptr<VelaLiveEdit> live_edit_;
 };
 
 // The one game application, from its construction to its destruction.

@@ -66,6 +66,8 @@ const std::map<std::string, VelaGamePerformer::Command, std::less<>>& VelaGamePe
   return commands;
 }
 
+bool VelaGamePerformer::KnowsCommand(std::string_view name) { return Commands().find(name) != Commands().end(); }
+
 int VelaGamePerformer::SpecialCommand(IGCDBNode* page) {
   auto command = Commands().find(ReadString(page, vela_page_key::kSequenceCommand));
   return command == Commands().end() ? 1 : (this->*command->second)(page);

@@ -31,6 +31,7 @@ class VelaGamePerformer final : public VelaPerformer {
   void PageInfo(IGCDBNode* node) override;
   // The game's own commands (Commands()); any other does nothing.
   int SpecialCommand(IGCDBNode* page) override;
+  bool KnowsCommand(std::string_view name) override;
   void ShowHistory(IGCDBNode* history) override;
 
   VelaTextWindow* TextWindow() const { return text_window_.get(); }

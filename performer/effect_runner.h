@@ -47,6 +47,9 @@ class VelaEffectRunner {
   // The performer stops: every object ends at once.
   void FinishAll();
 
+  // The command is one the effect column knows (others are passed over).
+  static bool IsKnownCommand(std::string_view command) { return Commands().count(command) != 0; }
+
   VelaEffectObject* Running(std::string_view id) const;
   size_t RunningCount() const { return running_.size(); }
 

@@ -63,6 +63,9 @@ bool VelaPerformer::IsIdle() { return !effects_.IsBusy() && !IsFading(); }
 
 int VelaPerformer::PerformPage() {
   if (!engine_) return 1;
+  leaving_ = false;
+  const bool text_at_once = text_at_once_;
+  text_at_once_ = false;
   DeriveMode(engine_->GetPage());
   effects_.ApplyPageEffects(engine_->GetPage());
   // A "macro" command may have put other pages in place.
@@ -80,6 +83,7 @@ int VelaPerformer::PerformPage() {
   page_counter_.Set(0, 0);
   int32_t wait = mode_.wait_ms;
   if (!text.empty()) ShowText(page, &wait);
+  if (text_at_once) FinishWindowEffect();
   report_ = VelaPageReport{mode_, wait, 0, 1};
   report_.result = WaitForPage(text, wait);
   EndPage();
@@ -168,6 +172,7 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
     end_wait_ = false;
     Step();
     ++report_.frames;
+    if (leaving_) return 1;
     const bool idle = IsIdle();
     if (mode_.skippable && engine_->SkipLevel() >= 1) FinishWindowEffect();
     if (text.empty()) {
@@ -242,7 +247,8 @@ void VelaPerformer::EndPage() {
   Step();
   voices_.FadeOutAll(kVoiceFadeOutMs);
   ramp_->Complete();
-  if (mode_.ends_message && window_) window_->ClearTexts();
+  if ((mode_.ends_message || leaving_) && window_) window_->ClearTexts();
+  leaving_ = false;
   LowerWindow();
   Step();
 }

@@ -86,7 +86,14 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   // Checks one page without showing it (the script check): its commands,
   // whether its name and text fit the window, and its pictures and stands
   // against the tables. Always 0.
-  int CheckPage(VelaScenario* engine, IGCDBNode* page);
+  int CheckPage(VelaScenario* engine, IGCDBNode* page) override;
+  // Ends the page at its next round and clears the window's texts; the
+  // page formed again after it shows its text at once.
+  void LeavePage() override {
+    leaving_ = true;
+    end_wait_ = true;
+    text_at_once_ = true;
+  }
   // The page's pictures at once.
   void ShowPage(IGCDBNode* page);
 
@@ -206,6 +213,8 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   VelaPageMode mode_;
   VelaPageReport report_;
   bool end_wait_ = false;
+  bool leaving_ = false;
+  bool text_at_once_ = false;
   bool window_lifted_ = false;
   bool shown_ = false;
   VelaTimeCounter page_counter_;

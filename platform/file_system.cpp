@@ -45,6 +45,15 @@ bool GetWriteTime(const std::string& path, int64_t* seconds) {
   return true;
 }
 
+bool CanWriteFile(const std::string& path) {
+  const PathKind kind = GetPathKind(path);
+  if (kind == PathKind::kFolder) return false;
+  if (kind == PathKind::kFile) return access(path.c_str(), W_OK) == 0;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return access(folder.c_str(), W_OK) == 0;
+}
+
 bool RemoveFile(const std::string& path) {
   if (GetPathKind(path) != PathKind::kFile) return false;
   return unlink(path.c_str()) == 0;

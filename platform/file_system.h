@@ -24,6 +24,11 @@ bool CreateFolders(const std::string& path);
 // when the path cannot be read.
 bool GetWriteTime(const std::string& path, int64_t* seconds);
 
+// The file could be written by this process: it exists (a file, not a
+// folder) and may be written, or it does not and its folder may be written
+// to (false on a read-only disk).
+bool CanWriteFile(const std::string& path);
+
 // Deletes a file (never a folder); false when it could not be deleted.
 bool RemoveFile(const std::string& path);
 

@@ -230,6 +230,14 @@ void SetWindowTitle(NativeWindow window, const std::string& title_cp932) {
   if (window) SDL_SetWindowTitle(window, Cp932ToUtf8(title_cp932).c_str());
 }
 
+std::string GetWindowTitle(NativeWindow window) {
+  return window ? Utf8ToCp932(SDL_GetWindowTitle(window)) : std::string();
+}
+
+void RaiseWindow(NativeWindow window) {
+  if (window) SDL_RaiseWindow(window);
+}
+
 void ShowNativeWindow(NativeWindow window, bool show) {
   if (!window) return;
   if (show)

@@ -74,6 +74,10 @@ void GetWindowSize(NativeWindow window, int32_t* width, int32_t* height);
 void GetWindowBorders(NativeWindow window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right);
 void SetWindowTopmost(NativeWindow window, bool topmost);
 void SetWindowTitle(NativeWindow window, const std::string& title_cp932);
+// The title in the program's code page ("" without a window).
+std::string GetWindowTitle(NativeWindow window);
+// Brings the window to the front and gives it the keyboard.
+void RaiseWindow(NativeWindow window);
 void ShowNativeWindow(NativeWindow window, bool show);
 bool IsWindowShown(NativeWindow window);
 // Shows or hides the mouse pointer over the program's windows.

@@ -197,6 +197,9 @@ int VelaInterpreter::Run() {
     WriteLong(state_.System(), vela_system_key::kSkipToMenuState, 0);
     WriteLong(state_.System(), vela_system_key::kViewpointFrameType, 0);
     first_page_ = true;
+    // A replay left behind by a run the quit exception ended.
+    replay_pending_ = false;
+    replay_shown_ = nullptr;
   }
   int result = 1;
   while (!IsIdle() && result != kCommandStop) result = RunRow();
@@ -214,6 +217,7 @@ int VelaInterpreter::RunRow() {
     return kCommandGoOn;
   }
   UpdateLineNumber(frame);
+  if (row_observer_) row_observer_(*frame.file, frame.row);
   std::string seq = frame.file->Cell(kColSeq, frame.row);
   switch (Marker(seq)) {
     case '#':
@@ -279,12 +283,31 @@ int VelaInterpreter::RunPageRow() {
     state_.SetPreviousPage(NewTree());
     first_page_ = false;
   }
+  // A page formed again after the script was edited shows over the page
+  // on the screen, so that only what changed changes.
+  if (replay_shown_) state_.SetPreviousPage(std::move(replay_shown_));
   if (read) WriteLong(state_.Page(), vela_page_key::kReadFlag, 1);
-  int result = performer_ ? performer_->PerformPage() : 1;
-  if (IsLastPageOfLine(*file, row)) state_.MarkLineRead(label, line);
+  int result = 1;
+  if (performer_) {
+    struct Performing {
+      bool& flag;
+      bool was;
+      explicit Performing(bool& f) : flag(f), was(f) { flag = true; }
+      ~Performing() { flag = was; }
+    } performing(performing_page_);
+    result = performer_->PerformPage();
+  }
+  if (!replay_pending_ && IsLastPageOfLine(*file, row)) state_.MarkLineRead(label, line);
   if (result == kCommandStop) {
+    replay_pending_ = false;
+    replay_shown_ = nullptr;
     Exit("");
     return kCommandStop;
+  }
+  if (replay_pending_) {
+    // The frames stand where the edited script goes on: at the page again.
+    replay_pending_ = false;
+    return kCommandGoOn;
   }
   state_.AgeContinualEffects();
   if (!IsIdle()) Advance();
@@ -462,8 +485,8 @@ VelaResult VelaInterpreter::RestorePosition(std::string_view label, int line) {
   return S_OK;
 }
 
-int VelaInterpreter::FindLineRow(const LabelEntry& label, int line) const {
-  const std::shared_ptr<ScenarioFile> file = script_.File(label.file);
+int VelaInterpreter::FindLineRowIn(const VelaLoadedScript& script, const LabelEntry& label, int line) {
+  const std::shared_ptr<ScenarioFile> file = script.File(label.file);
   if (!file) return -1;
   // Row 0 is the header, never a position.
   for (int row = std::max(label.row, 1); row < file->RowCount(); ++row) {
@@ -475,8 +498,8 @@ int VelaInterpreter::FindLineRow(const LabelEntry& label, int line) const {
 
 // The block runs from the label row to the next label row or the end of
 // its lines, as the frame walks it.
-int VelaInterpreter::FindEarlierRow(const LabelEntry& label, int line) const {
-  const std::shared_ptr<ScenarioFile> file = script_.File(label.file);
+int VelaInterpreter::FindEarlierRowIn(const VelaLoadedScript& script, const LabelEntry& label, int line) {
+  const std::shared_ptr<ScenarioFile> file = script.File(label.file);
   if (!file || label.row < 1 || label.row >= file->RowCount()) return -1;
   int best_row = -1;
   int best_line = 0;

@@ -71,6 +71,27 @@ struct VelaSequencePlan {
   bool Moved() const { return landed_line >= 0; }
 };
 
+// One frame of the call stack at a page, by label and line, to be found
+// again in a script that was edited and loaded anew (live editing).
+struct VelaLiveFrame {
+  std::string label;  // the full key
+  int line = 0;
+  int offset = 0;  // rows after the first row of the line ("↓" rows)
+  bool resume_next = false;
+  std::vector<int> scopes;
+  std::optional<VelaMacroArgs> caller_args;
+};
+using VelaLivePosition = std::vector<VelaLiveFrame>;
+
+// What the script tools set aside while they work and put back afterwards.
+struct VelaInterpreterAside {
+  std::vector<ExecFrame> frames;
+  ref_ptr<IGPerformer> performer;
+  ref_ptr<IGStream> error_log;
+  bool error_echo = true;
+  bool check_mode = false;
+};
+
 // Results of one command.
 enum VelaCommandResult : int { kCommandError = 0, kCommandGoOn = 1, kCommandStop = 2 };
 
@@ -141,12 +162,52 @@ class VelaInterpreter {
   }
   bool CheckMode() const { return check_mode_; }
 
+  // ---- the script tools ------------------------------------------------------------
+  // Called with every row the story executes, and with every row of a menu
+  // or jump block it reads (story coverage). Empty: none.
+  void SetRowObserver(std::function<void(const ScenarioFile&, int)> observer) { row_observer_ = std::move(observer); }
+  // Replaces the call stack by one frame at a row of a file, under the
+  // label that encloses the row. E_FAIL for a file that is not loaded or a
+  // row outside it (the stack is left as it was).
+  VelaResult EnterRow(int file_number, int row);
+  // Runs the story from the current position with the performer attached
+  // for the run (the debug link): a Step, the attach, a Step, the run, a
+  // Step, the detach (also when the quit exception passes).
+  int RunFromHere(IGPerformer* performer);
+  // Takes the call stack, the performer, the error log, error echoing and
+  // check mode away, leaving an empty stack, and puts them back.
+  VelaInterpreterAside SetAside();
+  void PutBack(VelaInterpreterAside aside);
+  // The performer that commands and pages go to outside a run (the script
+  // check asks it which extension commands it knows); PutBack ends it.
+  void UsePerformer(IGPerformer* performer) { performer_ = performer; }
+
+  // ---- live editing ------------------------------------------------------------------
+  // The outermost run waits on a page: the place where the script may be
+  // replaced under the story.
+  bool IsPerformingPage() const { return performing_page_ && exec_count_ == 1; }
+  // The call stack as labels and lines.
+  VelaLivePosition CapturePosition() const;
+  // The frames of a captured position in another script: each frame's
+  // label and line found again (the innermost frame moves to the nearest
+  // earlier line of its label when its line is gone). E_FAIL with *missing
+  // naming what is gone.
+  VelaResult PlanReplay(const VelaLoadedScript& script, const VelaLivePosition& position,
+                        std::vector<ExecFrame>* frames, std::string* missing) const;
+  // Puts the planned frames in place while a page is performed: once the
+  // page ends, the run goes on with the row of the innermost frame instead
+  // of the row after the page, the page formed again from the page before
+  // it and shown over the page that is on the screen.
+  void ReplayAt(std::vector<ExecFrame> frames);
+
   // ---- errors -----------------------------------------------------------------------
   // Prefixes the current position ("[file(row):line] ") and writes the text
   // to the error log, and to the error output while echoing is on.
   void ReportScriptError(std::string_view text);
   void SetErrorLog(IGStream* log) { error_log_ = log; }
+  IGStream* ErrorLog() const { return error_log_.get(); }
   void SetErrorEcho(bool on) { error_echo_ = on; }
+  bool ErrorEcho() const { return error_echo_; }
 
  private:
   using CommandFn = int (VelaInterpreter::*)(const VelaCommandLine&);
@@ -171,10 +232,12 @@ class VelaInterpreter {
   VelaResult GoInternal(std::string_view name, bool scope_rules);
   // The first row of the label's file, from the label on, that starts the
   // line; -1 when none does.
-  int FindLineRow(const LabelEntry& label, int line) const;
+  int FindLineRow(const LabelEntry& label, int line) const { return FindLineRowIn(script_, label, line); }
+  static int FindLineRowIn(const VelaLoadedScript& script, const LabelEntry& label, int line);
   // The row of the label's block with the nearest line below line; -1 when
   // none is left.
-  int FindEarlierRow(const LabelEntry& label, int line) const;
+  int FindEarlierRow(const LabelEntry& label, int line) const { return FindEarlierRowIn(script_, label, line); }
+  static int FindEarlierRowIn(const VelaLoadedScript& script, const LabelEntry& label, int line);
   // The optional keys of a saved frame (see TakeSnapshot).
   bool PlanCallState(IGCDBNode* entry, VelaSavedFrame* frame) const;
   void UpdateLineNumber(ExecFrame& frame);
@@ -235,4 +298,10 @@ class VelaInterpreter {
 
   ref_ptr<IGStream> error_log_;
   bool error_echo_ = true;
+
+  std::function<void(const ScenarioFile&, int)> row_observer_;
+  bool performing_page_ = false;
+  // A replay set up while the page was performed: the page on the screen.
+  bool replay_pending_ = false;
+  ref_ptr<IGCDBNode> replay_shown_;
 };

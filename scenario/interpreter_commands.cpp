@@ -80,7 +80,8 @@ int VelaInterpreter::Execute(const VelaCommandLine& line) {
   auto it = table.find(name);
   if (it == table.end()) {
     if (check_mode_) {
-      ReportScriptError(VelaFormat("未定義のシーケンスコマンドかも知れません:%s", line.name.c_str()));
+      if (!performer_ || !performer_->KnowsCommand(line.name))
+        ReportScriptError(VelaFormat("未定義のシーケンスコマンドかも知れません:%s", line.name.c_str()));
       return kCommandGoOn;
     }
     return performer_ ? performer_->SpecialCommand(state_.Page()) : kCommandGoOn;

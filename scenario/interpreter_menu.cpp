@@ -36,6 +36,7 @@ bool VelaInterpreter::NextBlockRow(size_t depth, const char* line_message) {
     ReportScriptError(line_message);
     return false;
   }
+  if (row_observer_) row_observer_(*now.file, now.row);
   return true;
 }
 

@@ -61,6 +61,22 @@ const LabelEntry* VelaLoadedScript::FindLabel(std::string_view key) const {
   return it == labels_.end() ? nullptr : &it->second;
 }
 
+const LabelEntry* VelaLoadedScript::EnclosingLabel(int file_number, int row) const {
+  if (!File(file_number)) return nullptr;
+  const LabelEntry* best = FindLabel(VelaFormat("__label_%d__", file_number));
+  for (const auto& [key, label] : labels_) {
+    if (label.file != file_number || label.row > row) continue;
+    if (!best || label.row > best->row) best = &label;
+  }
+  return best;
+}
+
+int VelaLoadedScript::FindFileNumber(std::string_view name) const {
+  for (const auto& [number, file] : files_)
+    if (vela_sjis::EqualsNoCase(file->name, name)) return number;
+  return -1;
+}
+
 std::shared_ptr<ScenarioFile> VelaLoadedScript::File(int number) const {
   auto it = files_.find(number);
   return it == files_.end() ? nullptr : it->second;

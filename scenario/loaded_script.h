@@ -36,6 +36,13 @@ class VelaLoadedScript {
   void ResetFileCounter() { file_counter_ = 0; }
 
   const LabelEntry* FindLabel(std::string_view key) const;
+  // Every label of every file, by full key (in no order).
+  const std::unordered_map<std::string, LabelEntry>& Labels() const { return labels_; }
+  // The label a row of a file lies under: the nearest label row at or above
+  // it, else the file's own label; null when no such file is loaded.
+  const LabelEntry* EnclosingLabel(int file_number, int row) const;
+  // The number of the loaded file of that name (ignoring case); -1 when none.
+  int FindFileNumber(std::string_view name) const;
   // The file of a number, shared with the frames that run in it; null when
   // no such file is loaded.
   std::shared_ptr<ScenarioFile> File(int number) const;

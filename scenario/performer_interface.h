@@ -22,7 +22,17 @@ class IGPerformer : public IUnknown {
   virtual int RunMenu(IGCDBNode* menu) = 0;
   // An unknown command row; the value is the command's result.
   virtual int SpecialCommand(IGCDBNode* page) = 0;
+  // The command (as written, "$name_entry") is one SpecialCommand carries
+  // out: the script check does not report it as unknown.
+  virtual bool KnowsCommand(std::string_view /*name*/) { return false; }
   virtual void ShowHistory(IGCDBNode* history) = 0;
+  // Checks one page without showing it (the script check): what it finds
+  // goes to the engine's script errors. 0.
+  virtual int CheckPage(VelaScenario* /*engine*/, IGCDBNode* /*page*/) { return 0; }
+  // The page being shown ends at once, wherever its wait stands: the script
+  // changed under it and the page is formed again (its text then shows at
+  // once, for the author who edits it).
+  virtual void LeavePage() {}
   // The settings changed (the configuration was closed): take up the new
   // ones. A performer that reads them on every page has nothing to do.
   virtual void TakeUpSettings() {}

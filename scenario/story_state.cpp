@@ -78,6 +78,14 @@ void VelaStoryState::Clear() {
 
 // ---- variables --------------------------------------------------------------
 
+void VelaStoryState::DeclareNewTableVariables() {
+  for (const bool local : {true, false})
+    ForEachLong(table_->FindNode(local ? "/variable/local" : "/variable/global"),
+                [this, local](const char* name, int32_t value) {
+                  if (!VariableExists(name)) DeclareVariable(name, local, value, false);
+                });
+}
+
 void VelaStoryState::DeclareLocalVariables() {
   local_defaults_ = NewTree();
   local_ = NewTree();

@@ -89,6 +89,9 @@ class VelaStoryState {
   // "%memory%" and the declared global variables (saved values stay).
   void DeclareGlobalVariables();
   void ResetLocalVariables();
+  // The tables' variables that are not declared yet (tables loaded anew);
+  // those that are keep their values.
+  void DeclareNewTableVariables();
   void DeclareVariable(std::string_view name, bool local, int32_t value, bool overwrite);
   bool VariableExists(std::string_view name) const;
   // The variable's value, in the lookup order of names ("$" names try the

@@ -381,3 +381,32 @@ TEST_F(WindowAndZoomTest, TheZoomLiftsTheWindowAndEmptiesTheOverlayOnTheWayOut) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace performer_test;
+
+class LeavePageTest : public PerformPageTest {};
+
+// Live editing leaves a page wherever its wait stands: a pause page that
+// reveals its text ends at once with its text cleared, and the page that
+// follows (the page formed again) shows its text at once.
+TEST_F(LeavePageTest, APageLeftEndsAtOnceAndTheNextShowsItsTextAtOnce) {
+  MakePerformer();
+  window.reveal_frames = 1000;
+  RecordEnds();
+  on_frame = [this](int f) {
+    if (f == 5) performer->LeavePage();
+  };
+  PressOn(60, kActionAdvance);
+  Play({{.text = "一", .flag = "p"}, {.text = "二"}});
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_LE(ends[0], 8);  // not the 1000 frames of its reveal
+  EXPECT_GE(ends[1], 60);
+  // The reveal of the first page was cut short as it ended, and the
+  // second page's shown at once; the pause page's text did not stay.
+  EXPECT_EQ(window.finishes, 2);
+  EXPECT_EQ(window.clears, 2);
+}
+
+}  // namespace

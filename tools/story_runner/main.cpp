@@ -20,6 +20,7 @@
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/stream_setup.h"
+#include "tools/story_runner/coverage.h"
 #include "tools/story_runner/text_performer.h"
 
 namespace {
@@ -46,6 +47,14 @@ void Usage(std::FILE* out) {
       "                     In both modes a page that waits for the player gets a\n"
       "                     click after 600 frames (\"clicked\")\n"
       "  -s, --start LABEL  start at LABEL (default: the top of the first file)\n"
+      "      --coverage     play the story once for every combination of menu\n"
+      "                     choices and print, file by file, the rows (numbered as\n"
+      "                     a spreadsheet shows them) and labels no play reached;\n"
+      "                     global variables carry over from play to play, as for\n"
+      "                     a player who plays again\n"
+      "      --max-plays N  stop the coverage after N plays (default 1000), saying so\n"
+      "      --max-menus N  cut a play short after N menus (default 100; a menu\n"
+      "                     that loops back would have no end)\n"
       "  -h, --help         display this help and exit\n"
       "      --version      output version information and exit\n"
       "\n"
@@ -53,7 +62,9 @@ void Usage(std::FILE* out) {
       "could not be found or read are named with the places searched.\n"
       "\n"
       "Exit status: 0 when the story ran without errors, 1 when loading failed,\n"
-      "the story was empty or a script error was reported, 2 on a usage error.\n",
+      "the story was empty or a script error was reported (with --coverage also\n"
+      "when something was not reached or not every combination was played), 2 on\n"
+      "a usage error.\n",
       out);
 }
 
@@ -77,6 +88,9 @@ struct Options {
   std::string start = "__label_0__";
   std::deque<int> choices;
   VelaRunnerMode mode = VelaRunnerMode::kClick;
+  bool coverage = false;
+  int max_plays = 1000;
+  int max_menus = 100;
 };
 
 // The runner's frames: a clock that moves 16 ms a frame, the frame counter
@@ -113,15 +127,92 @@ class RunnerClock {
   ref_ptr<IGRootJob> root_;
 };
 
+// A play that runs this many rows without an end is taken for a loop.
+constexpr long kMaxRowsPerPlay = 1000000;
+
+// Plays every combination of menu choices and prints what no play reached;
+// the exit status.
+// The plays run on the runner's frame host, whose step shows each frame to
+// the play's performer (*shown).
+int RunCoverage(VelaScenario& engine, VelaFrameParts& frame, VelaTextPerformer*& shown, const Options& options) {
+  struct TooLong {};
+  VelaRowsReached reached;
+  long rows_this_play = 0;
+  engine.Interpreter().SetRowObserver([&](const ScenarioFile& file, int row) {
+    reached[file.number].insert(row);
+    if (++rows_this_play > kMaxRowsPerPlay) throw TooLong();
+  });
+  engine.SetSkipInputSource([] {
+    VelaSkipInput input;
+    input.readable = true;
+    return input;
+  });
+  auto play = [&](const std::vector<int>& answers) {
+    VelaPlayRecord record;
+    rows_this_play = 0;
+    if (Failed(engine.NewGame(options.start))) return record;
+    ref_ptr<VelaTextPerformer> performer(
+        new VelaTextPerformer(nullptr, std::deque<int>(answers.begin(), answers.end()), VelaRunnerMode::kClick, frame));
+    shown = performer.get();
+    performer->SetMenuHook([&record, &options](const std::vector<int>& choosable, int chosen) {
+      if (static_cast<int>(record.menus.size()) >= options.max_menus) {
+        record.cut = true;
+        return false;
+      }
+      record.menus.push_back({choosable, chosen});
+      return true;
+    });
+    try {
+      engine.Play(performer.get());
+    } catch (const TooLong&) {
+      record.cut = true;
+    }
+    shown = nullptr;
+    return record;
+  };
+  const VelaChoiceSearch search = VelaSearchChoices(options.max_plays, play);
+  engine.Interpreter().SetRowObserver({});
+  if (search.complete)
+    std::printf("--- coverage: %d plays, every combination of menu choices\n", search.plays);
+  else
+    std::printf(
+        "--- coverage: stopped after %d plays (--max-plays): not every combination of menu choices was "
+        "played, so rows below may still be reachable\n",
+        search.plays);
+  if (search.cut > 0)
+    std::printf("--- %d play%s cut short: more than %d menus (--max-menus) or %ld rows in one play (a loop?)\n",
+                search.cut, search.cut == 1 ? " was" : "s were", options.max_menus, kMaxRowsPerPlay);
+  size_t rows = 0, labels = 0;
+  for (const VelaCoverageGap& gap : VelaFindCoverageGaps(engine.Script(), reached)) {
+    const std::string file = platform::Cp932ToTerminal(gap.file);
+    if (!gap.rows.empty())
+      std::printf("%s: row%s %s never reached\n", file.c_str(), gap.rows.size() == 1 ? "" : "s",
+                  VelaRowRanges(gap.rows).c_str());
+    for (const auto& [label, row] : gap.labels)
+      std::printf("%s: label %s (row %d) never reached\n", file.c_str(), platform::Cp932ToTerminal(label).c_str(), row);
+    rows += gap.rows.size();
+    labels += gap.labels.size();
+  }
+  if (rows == 0 && labels == 0)
+    std::printf("--- every row and label was reached\n");
+  else
+    std::printf("--- %zu row%s and %zu label%s never reached\n", rows, rows == 1 ? "" : "s", labels,
+                labels == 1 ? "" : "s");
+  return rows == 0 && labels == 0 && search.complete && search.cut == 0 ? 0 : 1;
+}
+
 // 0 to run, otherwise the exit status (-1: exit 0 at once).
 int ParseArguments(int argc, char** argv, Options* options) {
-  enum { kVersion = 256 };
+  enum { kVersion = 256, kCoverage, kMaxPlays, kMaxMenus };
   static const option kOptions[] = {{"choose", required_argument, nullptr, 'c'},
                                     {"auto", no_argument, nullptr, 'a'},
                                     {"skip", no_argument, nullptr, 'k'},
                                     {"start", required_argument, nullptr, 's'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, kVersion},
+                                    {"coverage", no_argument, nullptr, kCoverage},
+                                    {"max-plays", required_argument, nullptr, kMaxPlays},
+                                    {"max-menus", required_argument, nullptr, kMaxMenus},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "c:s:akh", kOptions, nullptr)) != -1) {
@@ -147,6 +238,20 @@ int ParseArguments(int argc, char** argv, Options* options) {
       case kVersion:
         std::printf("vela-story %s\n", VELA_VERSION);
         return -1;
+      case kCoverage:
+        options->coverage = true;
+        break;
+      case kMaxPlays:
+      case kMaxMenus: {
+        char* end = nullptr;
+        const long value = std::strtol(optarg, &end, 10);
+        if (*end != '\0' || value < 1 || value > 1000000) {
+          std::fprintf(stderr, "vela-story: --max-plays and --max-menus take a number from 1 to 1000000\n");
+          return 2;
+        }
+        (choice == kMaxPlays ? options->max_plays : options->max_menus) = static_cast<int>(value);
+        break;
+      }
       default:
         std::fprintf(stderr, "Try 'vela-story --help' for more information.\n");
         return 2;
@@ -221,6 +326,8 @@ int main(int argc, char** argv) {
     status = 1;
   } else if (Failed(engine->NewGame(options.start))) {
     status = 1;
+  } else if (options.coverage) {
+    status = RunCoverage(*engine, frame, shown, options);
   } else {
     // The message-skip key held, in the skip mode, by a player who lets it
     // skip unread pages too; nothing pressed otherwise.

@@ -38,6 +38,7 @@ void VelaTextPerformer::OnStep() {
 }
 
 void VelaTextPerformer::Print(const std::string& text) {
+  if (!out_) return;
   std::fputs(platform::Cp932ToTerminal(text).c_str(), out_);
   std::fputc('\n', out_);
 }
@@ -125,9 +126,11 @@ int VelaTextPerformer::RunMenu(IGCDBNode* menu) {
   std::vector<int> ids;
   for (int i = 0; order && i < order->GetCount(); ++i) ids.push_back(order->GetAt(i));
   int first_shown = -1;
+  std::vector<int> choosable;
   for (int id : ids) {
     std::string base = VelaFormat("menu_item/%d/", id);
     int show = ReadLong(menu, base + "show");
+    if (show == 1) choosable.push_back(id);
     Print(VelaFormat("item %d %s -> %s show %d%s", id, ReadString(menu, base + "text").c_str(),
                      ReadString(menu, base + "jump").c_str(), show, ReadLong(menu, base + "jumpflag") ? " read" : ""));
     if (show == 1 && first_shown < 0) first_shown = id;
@@ -138,6 +141,7 @@ int VelaTextPerformer::RunMenu(IGCDBNode* menu) {
     choices_.pop_front();
   }
   if (chosen < 0 && !ids.empty()) chosen = ids.front();
+  if (menu_hook_ && !menu_hook_(choosable, chosen)) return 2;
   Print(VelaFormat("choose %d", chosen));
   WriteLong(menu, "result/id", chosen);
   return 1;

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "performer/performer.h"
 
@@ -27,8 +29,13 @@ class VelaTextPerformer final : public VelaPerformer {
   int SpecialCommand(IGCDBNode* page) override;
   void ShowHistory(IGCDBNode* history) override;
 
-  // Prints a line of program text (CP932) in the terminal's encoding.
+  // Prints a line of program text (CP932) in the terminal's encoding
+  // (nothing without an output).
   void Print(const std::string& text);
+  // Told of every menu: the ids that may be chosen (shown and enabled) and
+  // the id chosen; false stops the story there.
+  using MenuHook = std::function<bool(const std::vector<int>& choosable, int chosen)>;
+  void SetMenuHook(MenuHook hook) { menu_hook_ = std::move(hook); }
   // The runner's clock: called once a frame.
   void OnStep();
 
@@ -43,6 +50,7 @@ class VelaTextPerformer final : public VelaPerformer {
   void PrintMode();
 
   std::FILE* out_;
+  MenuHook menu_hook_;
   std::deque<int> choices_;
   VelaRunnerMode mode_;
   int32_t page_frames_ = 0;
