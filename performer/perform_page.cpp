@@ -184,7 +184,8 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
       if (level >= 1) window_->FinishEffect();
       continue;
     }
-    if (engine_->GetPendingRequest()) {
+    const bool request_waited = engine_->GetPendingRequest() != nullptr;
+    if (request_waited) {
       if (window_) window_->ShowWaitCursor(false);
       LowerWindow();
       wait = 0;
@@ -199,7 +200,10 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
     if (window_) window_->ShowWaitCursor(true);
     RaiseKeyRequests();
     if (end_wait_ || AdvancePressed()) return 1;
-    const int32_t after = EffectiveSkipLevel();
+    // The level of this round counted the request that has just run (a
+    // key's: autoplay, mute): that term must not end the page as well.
+    const int32_t after =
+        request_waited ? VelaEffectiveSkipLevel(mode_, engine_->SkipLevelWithoutRequest()) : EffectiveSkipLevel();
     if (after >= 3 || (!mode_.ends_message && after >= 2)) return 1;
     if (wait != 0 && !voices_.IsAnyPlaying() && idle && page_counter_.Get() > wait) return 1;
   }
@@ -215,8 +219,21 @@ bool VelaPerformer::AdvancePressed() {
   return false;
 }
 
-// The keys of the player's requests, while the page waits for input.
-void VelaPerformer::RaiseKeyRequests() {
+// Whether a sprite outside the subtree of within (none: anywhere) holds
+// the input focus: the keys are then that sprite's.
+bool VelaPerformer::FocusHeldOutside(IGSprite* within) const {
+  IGSprite* focus = host_.Focus();
+  if (!focus || !within) return focus != nullptr;
+  for (IGJob* job = focus; job; job = job->GetParent())
+    if (job == within) return false;
+  return true;
+}
+
+// The keys of the player's requests, while the page or a menu waits for
+// input. A focus inside keys_owner (the menu's items) leaves them to the
+// story: the arrows and Return are the items', Escape and the others the
+// player's requests as on any page.
+void VelaPerformer::RaiseKeyRequests(IGSprite* keys_owner) {
   static constexpr struct {
     uint32_t code;
     const char* request;
@@ -227,7 +244,7 @@ void VelaPerformer::RaiseKeyRequests() {
       {kActionAutoplay, vela_request::kAutoplay},     {kActionMute, vela_request::kMute},
   };
   IGInput* input = host_.Input();
-  if (!input || host_.Focus()) return;
+  if (!input || FocusHeldOutside(keys_owner)) return;
   for (const auto& key : kKeyRequests)
     if (input->GetState(key.code) & kInputPressed) {
       engine_->Request(key.request, "");

@@ -43,6 +43,9 @@ int VelaPerformer::RunMenu(IGCDBNode* menu) {
       break;
     }
     Step();
+    // Escape, the right button and the other request keys work while the
+    // menu waits, as on a page; they run at the next round.
+    if (!menu_->IsDone()) RaiseKeyRequests(menu_->Sprite());
   }
   menu_->Close();
   while (menu_->IsEffectRunning()) Step();

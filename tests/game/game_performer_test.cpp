@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/input/action_codes.h"
+#include "framework/input/input_device.h"
 #include "scenario/story_support.h"
 #include "support/fake_frame_host.h"
 
@@ -91,6 +93,35 @@ TEST_F(GamePerformerTest, WithoutANameEntryTheStoryGoesOnWithTheNames) {
   EXPECT_EQ(engine_->Play(performer.get()), 1);
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 6);
+}
+
+// Until the game has its name entry, "$name_entry" says so, as the other
+// screens do, and the story goes on with the names it has.
+TEST_F(GamePerformerTest, ANameEntryNotBuiltIsToldWithItsNotice) {
+  Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "$otherview_begin 4"})});
+  std::vector<std::string> told;
+  screens.SetTeller([&told](const char* notice, int32_t ms) { told.push_back(notice + std::to_string(ms)); });
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"名前入力画面はまだありません2000"});
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 4);
+}
+
+// A zoom page is the page before without its text, stands and commands:
+// the continual effects started before it (a loop, a shake) and the
+// effects' counter go on through it.
+TEST_F(GamePerformerTest, AZoomPageKeepsTheContinualEffects) {
+  std::vector<std::string> rows = {CsvRow({"%line%", "%seq%", "%text%", "%effect%"}), CsvRow({"1", "@start"}),
+                                   CsvRow({"2", "", "あ", "<se_loop file=wave.wav id=waves>"}),
+                                   CsvRow({"3", "$st_L_begin 100"})};
+  ASSERT_EQ(StoryTest::Load({{"main", rows}}), S_OK) << AllMessages();
+  ASSERT_EQ(engine_->NewGame("start"), S_OK);
+  host.on_step = [this] { host.keys->states[kActionAdvance] = kInputPressed; };
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  IGCDBNode* page = engine_->GetPage();
+  EXPECT_EQ(ReadLong(page, "plane/zoom/mode"), 10);
+  EXPECT_NE(page->FindNode("effect/continual/waves"), nullptr);
+  EXPECT_EQ(page->FindNode("effect/line"), nullptr);
+  EXPECT_GE(ReadLong(page, "effect/setting/uid_count"), 1);
 }
 
 TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {

@@ -198,6 +198,19 @@ TEST_F(PerformPageTest, RequestsAnsweredInThePage) {
   EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
 }
 
+// A key's request (mute here; autoplay alike) runs in the page and leaves
+// it where it was, on a page read before as on one never read: only the
+// advance lets it go.
+TEST_F(PerformPageTest, AKeysRequestDoesNotEndThePage) {
+  MakePerformer();
+  PressOn(10, kActionMute);
+  PressOn(60, kActionAdvance);
+  Play({{.text = "あ"}, {.text = "い", .flag = "w,16"}});
+  ASSERT_EQ(performer->reports.size(), 2u);
+  EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
+  EXPECT_GE(performer->reports[0].frames, 55);
+}
+
 TEST_F(PerformPageTest, RequestHandlersDoNotOutliveTheRun) {
   MakePerformer();
   Play({{.text = "あ", .flag = "w,16"}});
@@ -263,6 +276,33 @@ TEST_F(RunMenuTest, SkipToMenuRunsThePagesUpToTheMenu) {
   EXPECT_LE(performer->reports[2].frames, 3);
   EXPECT_EQ(menu.builds, 1);
   EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 1);
+}
+
+// The toolbar's stop button asks for "skip_to_menu_end" while its own
+// focus keeps the input from ending the skip: the performer's handler ends
+// it, and the pages wait again.
+TEST_F(RunMenuTest, TheStopRequestEndsSkipToMenuWhileAButtonHoldsTheFocus) {
+  MakePerformer();
+  menu.choice = 7;
+  ref_ptr<IGSprite> button(new VelaSprite());
+  on_frame = [this, &button](int f) {
+    if (f == 5) engine_->Request("skip_to_menu", "");
+    if (f == 20) {
+      host.focus = button.get();
+      engine_->Request("skip_to_menu_end", "");
+    }
+  };
+  PlayMenu({{.text = "あ", .flag = "a,true"},
+            {.text = "い", .flag = "a,true"},
+            {.text = "う", .flag = "a,true"},
+            {.text = "え", .flag = "a,true"},
+            {.text = "お", .flag = "a,true"},
+            {.text = "か", .flag = "a,true"}});
+  EXPECT_EQ(ReadLong(System(), "avg/skip_to_menu/state"), 0);
+  ASSERT_GE(performer->reports.size(), 6u);
+  // Skipped up to the stop; the last pages waited for their time.
+  EXPECT_LE(performer->reports[1].frames, 3);
+  EXPECT_GE(performer->reports[5].frames, 50);
 }
 
 TEST_F(RunMenuTest, SkipToMenuNeedsItsEnable) {

@@ -135,11 +135,28 @@ TEST_F(ChoiceMenuTest, AClickWhileOpeningIsNotTaken) {
   EXPECT_EQ(ReadLong(node_.get(), "result/id"), 5);
 }
 
+// A player pressing Return to read faster must not pick an item unseen: no
+// item has the focus until an arrow key (or the pointer) gives it one, and
+// Return before that chooses nothing.
+TEST_F(ChoiceMenuTest, NoItemIsFocusedUntilAnArrowAndReturnAloneChoosesNothing) {
+  REQUIRE_WINDOW();
+  Build({{4, 1}, {5, 1}, {6, 1}});
+  Open();
+  StepFor(1500);
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  Tap(platform::VK_RETURN);
+  StepFor(100);
+  EXPECT_FALSE(menu_->IsDone());
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  for (const auto& entry : menu_->Entries()) EXPECT_EQ(entry.badge->ShownCell(), VelaStateCellSprite::kOff);
+}
+
 TEST_F(ChoiceMenuTest, KeysMoveTheFocusAndConfirm) {
   REQUIRE_WINDOW();
   Build({{4, 1}, {5, 1}, {6, 1}});
   Open();
-  // The keys start from the first item.
+  // The first arrow starts from the first item.
+  Tap(platform::VK_DOWN);
   EXPECT_EQ(root->GetFocus(), menu_->Entries()[0].button.get());
   Tap(platform::VK_DOWN);
   Tap(platform::VK_DOWN);
@@ -149,6 +166,16 @@ TEST_F(ChoiceMenuTest, KeysMoveTheFocusAndConfirm) {
   Step();
   EXPECT_TRUE(menu_->IsDone());
   EXPECT_EQ(ReadLong(node_.get(), "result/id"), 6);
+}
+
+TEST_F(ChoiceMenuTest, ThePointerOnAnItemFocusesIt) {
+  REQUIRE_WINDOW();
+  Build({{4, 1}, {5, 1}});
+  Open();
+  const float* pos = menu_->Entries()[1].button->GetPos();
+  PointAt(static_cast<int32_t>(pos[0]) + 100, static_cast<int32_t>(pos[1]) + 20);
+  Step();
+  EXPECT_EQ(root->GetFocus(), menu_->Entries()[1].button.get());
 }
 
 TEST_F(ChoiceMenuTest, NoInputWhenTheOwnerDoesNotAllowIt) {
