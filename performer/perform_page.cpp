@@ -8,6 +8,7 @@
 #include "framework/app/app.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 #include "framework/input/input_device.h"
 #include "framework/module_api/picture_sprite.h"
 #include "performer/message_text.h"
@@ -25,16 +26,6 @@
 using namespace vela_cdb;
 
 namespace {
-
-// Hands the prepared message text to the window, run by run.
-class WindowRuns final : public IGTextRunSink {
- public:
-  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
-  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
-
- private:
-  IGStoryTextWindow* window_;
-};
 
 // The scene fade's time when the page names none, by what changed.
 int32_t DefaultFadeTime(int32_t change) {
@@ -157,12 +148,28 @@ void VelaPerformer::ShowText(IGCDBNode* page, int32_t* wait) {
   SetWindowVisible(false, kWindowFadeMs);
   if (window_) {
     window_->SetMessage(ReadString(page, vela_page_key::kName), ReadString(page, vela_page_key::kTrueName));
-    WindowRuns runs(window_);
-    PrepareMessageText(&runs, text, engine_);
+    ApplyTextSettings(page);
+    VelaAddMessageText(window_, text, engine_);
     window_->StartTextEffect();
     if (mode_.skippable && ReadString(Config(), "screen/text_speed") == "high") window_->FinishEffect();
   }
   if (mode_.automatic) *wait = VelaAutoWaitTime(text, ReadLong(Config(), "avg/autoplay_speed"));
+}
+
+// The page's "text_speed" and "text_effect": how its text comes in (the
+// window's own speed and fade otherwise). A fade is the one effect there
+// is; another name is said in a debug line and changes nothing.
+void VelaPerformer::ApplyTextSettings(IGCDBNode* page) {
+  const bool speed_set = HasLong(page, vela_page_key::kTextSpeedTime);
+  const std::string effect = ReadString(page, vela_page_key::kTextEffectName);
+  if (!speed_set && effect.empty()) return;
+  int32_t speed = -1, fade = -1;  // the window's own
+  if (speed_set) speed = ReadLong(page, vela_page_key::kTextSpeedTime);
+  if (effect == "fade")
+    fade = ReadLong(page, vela_page_key::kTextEffectTime);
+  else if (!effect.empty())
+    DebugLine("VelaPerformer::PerformPage 知らない文字の効果です(%s)", effect.c_str());
+  window_->SetMessageReveal(speed, fade);
 }
 
 // The frames of the page until it may go: 1, or 2 when a request stops the

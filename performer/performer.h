@@ -185,6 +185,7 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   int32_t ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t ms);
   void StartVoices(IGCDBNode* page);
   void ShowText(IGCDBNode* page, int32_t* wait);
+  void ApplyTextSettings(IGCDBNode* page);
   int WaitForPage(const std::string& text, int32_t wait);
   bool AdvancePressed();
   bool FocusHeldOutside(IGSprite* within) const;

@@ -111,7 +111,7 @@ TEST_F(GamePerformerTest, ANameEntryNotBuiltIsToldWithItsNotice) {
 // effects' counter go on through it.
 TEST_F(GamePerformerTest, AZoomPageKeepsTheContinualEffects) {
   std::vector<std::string> rows = {CsvRow({"%line%", "%seq%", "%text%", "%effect%"}), CsvRow({"1", "@start"}),
-                                   CsvRow({"2", "", "あ", "<se_loop file=wave.wav id=waves>"}),
+                                   CsvRow({"2", "", "あ", "<se_auto_mute target_id=waves true_name=七海 id=mute>"}),
                                    CsvRow({"3", "$st_L_begin 100"})};
   ASSERT_EQ(StoryTest::Load({{"main", rows}}), S_OK) << AllMessages();
   ASSERT_EQ(engine_->NewGame("start"), S_OK);
@@ -119,7 +119,7 @@ TEST_F(GamePerformerTest, AZoomPageKeepsTheContinualEffects) {
   EXPECT_EQ(engine_->Play(performer.get()), 1);
   IGCDBNode* page = engine_->GetPage();
   EXPECT_EQ(ReadLong(page, "plane/zoom/mode"), 10);
-  EXPECT_NE(page->FindNode("effect/continual/waves"), nullptr);
+  EXPECT_NE(page->FindNode("effect/continual/mute"), nullptr);
   EXPECT_EQ(page->FindNode("effect/line"), nullptr);
   EXPECT_GE(ReadLong(page, "effect/setting/uid_count"), 1);
 }

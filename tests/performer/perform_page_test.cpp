@@ -198,6 +198,17 @@ TEST_F(PerformPageTest, RequestsAnsweredInThePage) {
   EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
 }
 
+// "text_speed" and "text_effect" set how the page's text comes in; a page
+// without them leaves the window's own.
+TEST_F(PerformPageTest, ThePagesTextSpeedAndEffectReachTheWindow) {
+  MakePerformer();
+  window.reveal_frames = 0;
+  Play({{.text = "あ", .flag = "w,16", .effect = "<text_speed time=200><text_effect time=400>"},
+        {.text = "い", .flag = "w,16"},
+        {.text = "う", .flag = "w,16", .effect = "<text_speed time=120>"}});
+  EXPECT_EQ(window.reveals, (std::vector<std::pair<int32_t, int32_t>>{{200, 400}, {120, -1}}));
+}
+
 // A key's request (mute here; autoplay alike) runs in the page and leaves
 // it where it was, on a page read before as on one never read: only the
 // advance lets it go.
@@ -249,6 +260,22 @@ TEST_F(RunMenuTest, OpensWaitsForTheChoiceAndCloses) {
   EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 2);
 }
 
+// Every menu stands on a page of its own whose text window is hidden: no
+// empty window stays under it, after the first page as before it.
+TEST_F(RunMenuTest, NoWindowStaysUnderAMenu) {
+  MakePerformer();
+  menu.choice = 7;
+  PressOn(30, kActionAdvance);
+  int visible_at_menu = -1;
+  on_frame = [this, &visible_at_menu](int) {
+    if (menu.builds == 1 && visible_at_menu < 0) visible_at_menu = window.sprite->IsVisible() ? 1 : 0;
+  };
+  PlayMenu({{.text = "あ"}});
+  EXPECT_EQ(visible_at_menu, 0);
+  ASSERT_EQ(performer->reports.size(), 3u);  // あ, the page the menu stands on, @a's
+  EXPECT_EQ(performer->reports[1].wait_ms, 0);
+}
+
 TEST_F(RunMenuTest, AQuitRequestEndsTheMenu) {
   MakePerformer();
   on_frame = [this](int f) {
@@ -270,7 +297,7 @@ TEST_F(RunMenuTest, SkipToMenuRunsThePagesUpToTheMenu) {
   before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
   // Without a press every page goes by, and the menu is answered.
   PlayMenu({{.text = "あ"}, {.text = "い"}, {.text = "う"}});
-  ASSERT_EQ(performer->reports.size(), 4u);  // the three pages and @a's
+  ASSERT_EQ(performer->reports.size(), 5u);  // the three pages, the one the menu stands on, and @a's
   // Once the request ran, each page went in a few frames.
   EXPECT_LE(performer->reports[1].frames, 3);
   EXPECT_LE(performer->reports[2].frames, 3);
@@ -285,24 +312,25 @@ TEST_F(RunMenuTest, TheStopRequestEndsSkipToMenuWhileAButtonHoldsTheFocus) {
   MakePerformer();
   menu.choice = 7;
   ref_ptr<IGSprite> button(new VelaSprite());
+  before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
   on_frame = [this, &button](int f) {
-    if (f == 5) engine_->Request("skip_to_menu", "");
-    if (f == 20) {
-      host.focus = button.get();
+    if (f == 60) engine_->Request("skip_to_menu", "");  // once the first page is up
+    if (f == 70) {
+      host.focus = button.get();  // the pointer rests on the stop button
       engine_->Request("skip_to_menu_end", "");
     }
+    if (f == 80) host.focus = nullptr;
+    if (f >= 100 && f % 50 == 0) {
+      host.keys->states[kActionAdvance] |= kInputPressed;
+      skip_input.advance_pressed = true;
+    }
   };
-  PlayMenu({{.text = "あ", .flag = "a,true"},
-            {.text = "い", .flag = "a,true"},
-            {.text = "う", .flag = "a,true"},
-            {.text = "え", .flag = "a,true"},
-            {.text = "お", .flag = "a,true"},
-            {.text = "か", .flag = "a,true"}});
+  PlayMenu({{.text = "あ"}, {.text = "い"}, {.text = "う"}, {.text = "え"}, {.text = "お"}, {.text = "か"}});
   EXPECT_EQ(ReadLong(System(), "avg/skip_to_menu/state"), 0);
-  ASSERT_GE(performer->reports.size(), 6u);
-  // Skipped up to the stop; the last pages waited for their time.
+  ASSERT_EQ(performer->reports.size(), 8u);
+  // Skipped up to the stop; the last pages waited for the player.
   EXPECT_LE(performer->reports[1].frames, 3);
-  EXPECT_GE(performer->reports[5].frames, 50);
+  EXPECT_GE(performer->reports[5].frames, 30);
 }
 
 TEST_F(RunMenuTest, SkipToMenuNeedsItsEnable) {

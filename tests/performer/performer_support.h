@@ -42,6 +42,10 @@ class FakeTextWindow final : public IGStoryTextWindow {
     text += ruby.empty() ? std::string(run) : "<" + std::string(run) + "=" + std::string(ruby) + ">";
     return S_OK;
   }
+  void SetMessageColor(const VelaColor& color) override {
+    text += VelaFormat("<#%02X%02X%02X%02X>", color.r, color.g, color.b, color.a);
+  }
+  void SetMessageReveal(int32_t speed, int32_t fade) override { reveals.push_back({speed, fade}); }
   void StartTextEffect() override { revealing = reveal_frames; }
   bool IsEffectRunning() override { return revealing > 0; }
   // As the game's window: everything shows, the state ends next frame.
@@ -68,6 +72,7 @@ class FakeTextWindow final : public IGStoryTextWindow {
   bool finishing = false;
   std::vector<std::string> messages;
   std::string text;
+  std::vector<std::pair<int32_t, int32_t>> reveals;  // the pages' own speed and fade
   int reveal_frames = 3;
   int revealing = 0;
   int finishes = 0;
