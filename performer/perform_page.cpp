@@ -69,6 +69,10 @@ int VelaPerformer::PerformPage() {
   // Scene fades hold the page only when the page says so ("s_fade").
   if (!HasLong(page, vela_page_key::kSceneFadeNonWait)) WriteLong(page, vela_page_key::kSceneFadeNonWait, 1);
   ShowPictures(page, previous, hide);
+  // The screen before (the title, the story before a load) stays kept
+  // until this page's pictures are in place, and fades into them; a page
+  // that changed no picture still fades, or it would never be seen.
+  if (host_.IsScreenKept()) SceneFade(page, kSceneChangeBg);
   VelaPlayPageMusic(host_.Music(), *ramp_, engine_->GetTableCDB(), page, previous);
   StartVoices(page);
   page_counter_.Set(0, 0);
@@ -304,6 +308,8 @@ void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
   if (!window_) return;
   IGSprite* sprite = window_->Sprite();
   if (hide == !sprite->IsVisible()) return;
+  // Behind a kept screen the fade would not be seen, only waited for.
+  if (host_.IsScreenKept()) ms = 0;
   if (!hide) {
     sprite->SetAlpha(0);
     sprite->SetVisible(true);

@@ -28,6 +28,10 @@ VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_
   if (!root_job_) return E_FAIL;
   VelaRendererSetup setup{surface_width, surface_height};
   if (Failed(root_job_->Init(&setup))) return E_FAIL;
+  // Every changed rectangle is cleared to black before it is drawn again:
+  // where nothing covers the screen any more (a sprite removed, a picture
+  // that is missing), it shows black, never what was drawn there before.
+  root_job_->SetRenderer(root_job_->GetRenderer(), true);
   transition_->SetScene(GetRenderer() ? GetRenderer()->GetSurface() : nullptr);
 
   platform::StartupMark("root job and frame renderer made");

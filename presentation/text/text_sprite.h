@@ -88,6 +88,7 @@ class VelaTextSprite : public VelaUISpriteImpl<IGUISprite> {
   bool IsOverflow() const { return laid_out_.overflow; }
   int32_t GetCharCount() const { return laid_out_.count; }
   int32_t GetCharCountWithin() const { return laid_out_.count_within; }
+  int32_t GetLineCount() const { return laid_out_.line_count; }
   VelaPoint GetCursorPos() const { return laid_out_.cursor; }
   VelaSize GetTextSize() const { return laid_out_.content; }
 

@@ -80,13 +80,21 @@ class FakeRun final : public IGStoryRun {
 class LoggedTransition final : public VelaTracked<IGTransition> {
  public:
   explicit LoggedTransition(std::vector<std::string>* log) : log_(log) {}
-  void KeepScreen() override { log_->push_back("keep"); }
-  void StartFade(IGFaderPlugin*, int32_t ms) override { log_->push_back("fade " + std::to_string(ms)); }
+  void KeepScreen() override {
+    log_->push_back("keep");
+    keeping_ = true;
+  }
+  void StartFade(IGFaderPlugin*, int32_t ms) override {
+    log_->push_back("fade " + std::to_string(ms));
+    keeping_ = false;
+  }
   void EndFade() override {}
   bool IsFading() override { return false; }
+  bool IsScreenKept() override { return keeping_; }
 
  private:
   std::vector<std::string>* log_;
+  bool keeping_ = false;
 };
 
 class LoggedMusic final : public VelaTracked<IGMusicMng> {

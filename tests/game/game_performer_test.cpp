@@ -115,13 +115,19 @@ TEST_F(GamePerformerTest, AZoomPageKeepsTheContinualEffects) {
                                    CsvRow({"3", "$st_L_begin 100"})};
   ASSERT_EQ(StoryTest::Load({{"main", rows}}), S_OK) << AllMessages();
   ASSERT_EQ(engine_->NewGame("start"), S_OK);
-  host.on_step = [this] { host.keys->states[kActionAdvance] = kInputPressed; };
+  int zoom_frames = 0, kept = 0, lines = 0;
+  host.on_step = [&] {
+    host.keys->states[kActionAdvance] = kInputPressed;
+    IGCDBNode* page = engine_->GetPage();
+    if (ReadLong(page, "plane/zoom/mode") != 10) return;
+    ++zoom_frames;
+    kept += page->FindNode("effect/continual/mute") != nullptr && ReadLong(page, "effect/setting/uid_count") >= 1;
+    lines += page->FindNode("effect/line") != nullptr;
+  };
   EXPECT_EQ(engine_->Play(performer.get()), 1);
-  IGCDBNode* page = engine_->GetPage();
-  EXPECT_EQ(ReadLong(page, "plane/zoom/mode"), 10);
-  EXPECT_NE(page->FindNode("effect/continual/mute"), nullptr);
-  EXPECT_EQ(page->FindNode("effect/line"), nullptr);
-  EXPECT_GE(ReadLong(page, "effect/setting/uid_count"), 1);
+  ASSERT_GT(zoom_frames, 0);
+  EXPECT_EQ(kept, zoom_frames);
+  EXPECT_EQ(lines, 0);
 }
 
 TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {

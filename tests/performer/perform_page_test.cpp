@@ -198,6 +198,32 @@ TEST_F(PerformPageTest, RequestsAnsweredInThePage) {
   EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
 }
 
+// The screen before (the title) stays kept while the story is made: the
+// first page fades from it into its pictures at once, without waiting for
+// a window fade nobody sees.
+TEST_F(PerformPageTest, TheFirstPageFadesFromAKeptScreenAtOnce) {
+  MakePerformer();
+  int fade_frame = -1;
+  before_play = [this] { transition->KeepScreen(); };
+  on_frame = [this, &fade_frame](int f) {
+    if (fade_frame < 0 && !transition->fades.empty()) fade_frame = f;
+  };
+  PressOn(10, kActionAdvance);
+  Play({{.text = "あ", .bg = "1"}});
+  ASSERT_FALSE(transition->fades.empty());
+  EXPECT_EQ(transition->fades[0], 1200);
+  EXPECT_LE(fade_frame, 6);  // the frames of the scene change, not a window's fade of 700 ms
+}
+
+// A page that changes nothing on the screen still fades a kept screen away.
+TEST_F(PerformPageTest, APageThatChangesNothingStillFadesAKeptScreen) {
+  MakePerformer();
+  before_play = [this] { transition->KeepScreen(); };
+  Play({{.effect = "<hide>"}});
+  EXPECT_FALSE(transition->keeping);
+  EXPECT_EQ(transition->fades.size(), 1u);
+}
+
 // "text_speed" and "text_effect" set how the page's text comes in; a page
 // without them leaves the window's own.
 TEST_F(PerformPageTest, ThePagesTextSpeedAndEffectReachTheWindow) {
@@ -274,6 +300,34 @@ TEST_F(RunMenuTest, NoWindowStaysUnderAMenu) {
   EXPECT_EQ(visible_at_menu, 0);
   ASSERT_EQ(performer->reports.size(), 3u);  // あ, the page the menu stands on, @a's
   EXPECT_EQ(performer->reports[1].wait_ms, 0);
+}
+
+// Escape (and the right button, bound to the same action) opens the
+// system menu while a menu waits, as on a page, also while one of the
+// menu's items holds the focus.
+TEST_F(RunMenuTest, EscapeAsksForTheSystemMenuWhileTheMenuWaits) {
+  struct Counter final : VelaTracked<IGRequestHandler> {
+    int HandleRequest(std::string_view, std::string_view, VelaScenario*) override { return ++calls, 1; }
+    int calls = 0;
+  };
+  ref_ptr<Counter> system(new Counter());
+  MakePerformer();
+  engine_->RegisterRequestHandler("system", system.get());
+  menu.choice = 7;
+  menu.choose_frames = 40;
+  ref_ptr<IGSprite> item(new VelaSprite());
+  menu.sprite->AddChild(item.get(), 0);
+  int pressed_at = -1;
+  on_frame = [&](int f) {
+    if (menu.builds == 1 && !menu.IsEffectRunning() && pressed_at < 0) {
+      pressed_at = f;
+      host.focus = item.get();  // an item chosen by the arrows
+      host.keys->states[kActionSystemMenu] |= kInputPressed;
+    }
+  };
+  PlayMenu();
+  EXPECT_EQ(system->calls, 1);
+  EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 1);  // and the menu went on to @a
 }
 
 TEST_F(RunMenuTest, AQuitRequestEndsTheMenu) {

@@ -85,17 +85,23 @@ class FakeTextWindow final : public IGStoryTextWindow {
 // A fade runs for frames frames after it starts.
 class FakeTransition final : public VelaTracked<IGTransition> {
  public:
-  void KeepScreen() override { ++kept; }
+  void KeepScreen() override {
+    ++kept;
+    keeping = true;
+  }
   void StartFade(IGFaderPlugin*, int32_t ms) override {
+    keeping = false;
     fades.push_back(ms);
     remaining = ms > 0 ? frames : 0;
   }
   void EndFade() override { remaining = 0; }
   bool IsFading() override { return remaining > 0; }
+  bool IsScreenKept() override { return keeping; }
   void Frame() {
     if (remaining > 0) --remaining;
   }
   int kept = 0;
+  bool keeping = false;
   int frames = 5;
   int remaining = 0;
   std::vector<int32_t> fades;

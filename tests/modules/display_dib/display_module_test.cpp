@@ -11,6 +11,7 @@
 #include "framework/module_api/display.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
+#include "framework/module_api/picture_sprite.h"
 #include "game/program_classes.h"
 #include "modules/display_dib/display.h"
 #include "platform/clock.h"
@@ -61,6 +62,27 @@ TEST_F(DisplayModule, WithoutAWindowItStillRunsFramesOnItsSurface) {
   EXPECT_NE(shot.get(), surface);
   const uint32_t* pixels = shot->GetPixels();
   EXPECT_TRUE(std::all_of(pixels, pixels + 800 * 600, [](uint32_t p) { return p == 0xFF000000u; }));
+}
+
+// Where nothing covers the screen any more it shows black: a sprite
+// removed (a picture that went missing) leaves none of its pixels behind.
+TEST_F(DisplayModule, WhatNothingCoversAnyMoreIsBlack) {
+  ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
+  IGRootJob* root = display->GetRootJob();
+  ref_ptr<IGFillSprite> fill = VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass);
+  ASSERT_TRUE(fill);
+  fill->SetColor(255, 255, 255, 255);
+  fill->SetSize(200, 100);
+  fill->SetPos(100, 100, 0);
+  root->AddChild(fill.get(), 0);
+  display->Update(1);
+  IGBg* surface = display->GetRenderer()->GetSurface();
+  auto pixel = [surface](int32_t x, int32_t y) { return surface->GetPixels()[y * surface->GetPitch() / 4 + x] & 0xFFFFFF; };
+  ASSERT_EQ(pixel(150, 150), 0xFFFFFFu);
+  fill->Remove();
+  display->Update(1);
+  EXPECT_EQ(pixel(150, 150), 0u);
+  EXPECT_EQ(pixel(299, 199), 0u);
 }
 
 TEST_F(DisplayModule, ModeChangesAreRecorded) {
