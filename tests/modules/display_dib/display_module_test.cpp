@@ -189,6 +189,39 @@ TEST_F(DisplayModule, OpensTheScreenInAWindow) {
   platform::DestroyNativeWindow(window);
 }
 
+// Full screen on and off, twice, on the display the test runs on (under
+// Xvfb: a desktop without a window manager): the window really covers the
+// display each time, and the frame is drawn for that size (the pointer
+// maps through it); back in the window, the window is as it was.
+TEST_F(DisplayModule, FullScreenOnAndOffFollowsTheWindowsRealSize) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
+  if (!window) GTEST_SKIP() << "no video driver";
+  if (platform::IsHeadless()) {
+    platform::DestroyNativeWindow(window);
+    GTEST_SKIP() << "no window system";
+  }
+  ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(display->ChangeMode(800, 600, 32, true), S_OK) << round;
+    display->Update(1);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, bounds.w) << round;
+    EXPECT_EQ(h, bounds.h) << round;
+    EXPECT_EQ(display->WindowToGame({bounds.w / 2, bounds.h / 2}), (VelaPoint{400, 300})) << round;
+    ASSERT_EQ(display->ChangeMode(800, 600, 32, false), S_OK) << round;
+    display->Update(1);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 800) << round;
+    EXPECT_EQ(h, 600) << round;
+    EXPECT_EQ(display->WindowToGame({400, 300}), (VelaPoint{400, 300})) << round;
+  }
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
+}
+
 TEST_F(DisplayModule, ThePlayerMayResizeTheWindowAndPointersFollowTheScaling) {
   platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, true);
   if (!window) GTEST_SKIP() << "no video driver";
