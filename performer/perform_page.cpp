@@ -110,7 +110,14 @@ void VelaPerformer::ShowSceneChange(IGCDBNode* page, IGCDBNode* previous, bool h
     return;
   }
   SlideStands(page, previous, kStandSlideMs, false);
-  if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) {
+  if (host_.IsScreenKept()) {
+    // The screen before is kept (the title, the story before a load): the
+    // frames that would show the window and take the old picture are not
+    // needed, and the player waits for the new screen to begin.
+    ApplyPlanes(page, previous, 0);
+    SetWindowVisible(hide, 0);
+    if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) LiftWindow(kLiftedWindowPriority);
+  } else if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) {
     SetWindowVisible(hide, kWindowFadeMs);
     LiftWindow(kLiftedWindowPriority);
     Step();
