@@ -240,6 +240,8 @@ TEST_F(PerformPageTest, ThePagesTextSpeedAndEffectReachTheWindow) {
 // advance lets it go.
 TEST_F(PerformPageTest, AKeysRequestDoesNotEndThePage) {
   MakePerformer();
+  // Every page counts as read (its skip is not capped).
+  before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
   PressOn(10, kActionMute);
   PressOn(60, kActionAdvance);
   Play({{.text = "あ"}, {.text = "い", .flag = "w,16"}});
