@@ -31,7 +31,10 @@ TEST_F(FlowTest, EndingsAreCountedWithTheStaffRollAndTheFlowReturnsToTheTitle) {
   // The title stays kept while the story is made (the story's first page
   // fades from it; no fade of the flow's own freezes it first).
   const std::vector<std::string> expected_run = {
-      "music stop 2000", "start run", "keep", "stop run",
+      "music stop 2000",
+      "start run",
+      "keep",
+      "stop run",
   };
   const std::vector<std::string>& log = services_->log;
   // Title (no ending yet), a play to the first ending, the title again with

@@ -77,7 +77,9 @@ TEST_F(DisplayModule, WhatNothingCoversAnyMoreIsBlack) {
   root->AddChild(fill.get(), 0);
   display->Update(1);
   IGBg* surface = display->GetRenderer()->GetSurface();
-  auto pixel = [surface](int32_t x, int32_t y) { return surface->GetPixels()[y * surface->GetPitch() / 4 + x] & 0xFFFFFF; };
+  auto pixel = [surface](int32_t x, int32_t y) {
+    return surface->GetPixels()[y * surface->GetPitch() / 4 + x] & 0xFFFFFF;
+  };
   ASSERT_EQ(pixel(150, 150), 0xFFFFFFu);
   fill->Remove();
   display->Update(1);
