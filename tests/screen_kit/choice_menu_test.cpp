@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input_injection.h"
 #include "presentation/fonts/font_maker.h"
 #include "presentation/text/style_string.h"
 #include "presentation/text/text_sprite_support.h"
@@ -166,6 +167,35 @@ TEST_F(ChoiceMenuTest, KeysMoveTheFocusAndConfirm) {
   Step();
   EXPECT_TRUE(menu_->IsDone());
   EXPECT_EQ(ReadLong(node_.get(), "result/id"), 6);
+}
+
+// A gamepad as the keys: A alone chooses nothing, the pad's down starts
+// from the first item, A then chooses the focused one.
+TEST_F(ChoiceMenuTest, AGamepadChoosesOnlyOnceAnItemIsFocused) {
+  REQUIRE_WINDOW();
+  const int pad = platform::AttachVirtualGamepad();
+  if (pad < 0) GTEST_SKIP() << "no virtual gamepads here";
+  Build({{4, 1}, {5, 1}});
+  Open();
+  auto press = [&](uint32_t pad_key) {
+    platform::SetVirtualGamepadButton(pad, pad_key, true);
+    Step();
+    platform::SetVirtualGamepadButton(pad, pad_key, false);
+    Step();
+  };
+  press(platform::kPadA);
+  StepFor(100);
+  EXPECT_FALSE(menu_->IsDone());
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  press(platform::kPadDown);
+  press(platform::kPadDown);
+  EXPECT_EQ(root->GetFocus(), menu_->Entries()[1].button.get());
+  press(platform::kPadA);
+  Step();
+  EXPECT_TRUE(menu_->IsDone());
+  EXPECT_EQ(ReadLong(node_.get(), "result/id"), 5);
+  platform::DetachVirtualGamepad(pad);
+  Step();
 }
 
 TEST_F(ChoiceMenuTest, ThePointerOnAnItemFocusesIt) {
