@@ -45,7 +45,16 @@ int VelaSystemRequests::HandleRequest(std::string_view name, std::string_view pa
 // starts again from the save. A request raised while the screen was open
 // is dropped with it (the system menu's choice is asked for after it has
 // closed, and so is kept).
+//
+// A screen the game does not have shows its notice instead; the request is
+// done before it, so that a request raised while the notice stands runs
+// after it, as after any notice.
 int VelaSystemRequests::Screen(VelaScenario& engine, VelaScreenId screen) {
+  if (!screens_.IsAvailable(screen)) {
+    engine.ClearPendingRequest();
+    screens_.Open(screen, {host_});
+    return kGoOn;
+  }
   const VelaScreenOutcome outcome = screens_.Open(screen, {host_});
   if (screen != VelaScreenId::kSystemMenu) engine.ClearPendingRequest();
   return outcome == VelaScreenOutcome::kLoadChosen ? kStop : kGoOn;

@@ -221,5 +221,26 @@ TEST_F(RequestTest, ARequestRaisedDuringANoticeRunsAfterIt) {
   EXPECT_EQ(order, (std::vector<std::string>{"save", "saved"}));
 }
 
+// The same after the notice of a screen the game does not have: a quick
+// save asked for while it stands is made after it.
+TEST_F(RequestTest, AQuickSaveAskedDuringANotBuiltNoticeIsMadeAfterIt) {
+  std::filesystem::remove(kVelaQuickSaveFile);
+  bool raised = false;
+  services_->on_notice = [&raised](VelaScenario* engine) {
+    if (raised) return;
+    raised = true;
+    engine->Request("qsave", "");
+  };
+  services_->on_page["first"] = [](VelaScenario& engine) {
+    engine.Request("system", "");
+    const int result = engine.ProcessRequest();
+    engine.ProcessRequest();
+    return result;
+  };
+  app_->PlayStory(nullptr);
+  EXPECT_TRUE(services_->Logged("notice システムメニューはまだありません 2000"));
+  EXPECT_TRUE(std::filesystem::exists(kVelaQuickSaveFile));
+}
+
 }  // namespace
 }  // namespace flow_test
