@@ -18,6 +18,7 @@ namespace {
 constexpr const char kConfigFile[] = "config.cfg";
 constexpr int32_t kLoadFailedNoticeMs = 3000;
 constexpr int32_t kMovedEarlierNoticeMs = 4000;
+constexpr int32_t kGlobalDataNoticeMs = 5000;
 
 VelaGameApp* g_game_app = nullptr;
 
@@ -111,6 +112,7 @@ void VelaGameApp::WaitOpening(VelaTimeCounter& since_main) {
 
 void VelaGameApp::RunTitleLoop() {
   for (;;) {
+    TellGlobalDataNotice();
     const int32_t choice = services_->RunTitle(CountExitFlags());
     if (choice == kTitleChoiceQuit) return;
     OnTitleChoice(choice);
@@ -145,6 +147,11 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
     default:
       break;  // the title again
   }
+}
+
+void VelaGameApp::TellGlobalDataNotice() {
+  const std::string notice = engine_->SaveData().TakeGlobalNotice();
+  if (!notice.empty()) services_->ShowNotice(notice.c_str(), kGlobalDataNoticeMs, engine_.get());
 }
 
 void VelaGameApp::TellUnavailable(VelaScreenOutcome outcome, const char* notice) {

@@ -102,6 +102,9 @@ class VelaGameApp : public VelaApp {
   bool LoadIntoNewGame(IGStream* stream);
   void WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key);
   void TellUnavailable(VelaScreenOutcome outcome, const char* notice);
+  // What the engine has to tell about the global data (a refused file, a
+  // write that failed), each once, before the title.
+  void TellGlobalDataNotice();
 
   std::unique_ptr<VelaGameServices> services_;
   ref_ptr<VelaScenario> engine_;

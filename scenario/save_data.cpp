@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/string_format.h"
@@ -23,6 +24,7 @@
 #include "storage/cdb_format.h"
 #include "storage/cdb_node.h"
 #include "storage/file_stream.h"
+#include "storage/mem_stream.h"
 #include "storage/seal_stream.h"
 
 using namespace vela_cdb;
@@ -445,13 +447,84 @@ void VelaSaveData::CaptureScreen() {
 
 // ---- the global save data ----------------------------------------------------------------
 
+namespace {
+
+constexpr char kGlobalBackupSuffix[] = ".bak";
+constexpr char kGlobalRefusedSuffix[] = ".refused";
+constexpr int kRefusedNames = 100;
+
+std::string RefusedNotice(const std::string& aside, bool from_backup) {
+  std::string where = aside.empty() ? std::string("読めなかったファイルはそのまま残してあります")
+                                    : VelaFormat("読めなかったファイルは %s として残してあります", aside.c_str());
+  const char* what = from_backup ? "バックアップから読み込みました" : "初期設定で始めます";
+  return VelaFormat("既読と設定のデータが読めなかったため、%s。\n%s", what, where.c_str());
+}
+
+}  // namespace
+
 VelaResult VelaSaveData::SaveGlobal() {
   std::string path = ReadString(state_.System(), "global_savedata/filename");
   if (path.empty()) return S_OK;
+  return WriteGlobal(path);
+}
+
+VelaResult VelaSaveData::WriteGlobal(const std::string& path) {
   ref_ptr<VelaSealStream> sealed(new VelaSealStream());
   if (!state_.Global() || state_.Global()->Save(sealed.get()) == 0) return E_FAIL;
   if (!MakeFolderOf(VelaDiskPath(path))) return E_FAIL;
+  if (!KeepPreviousGlobal(path)) return E_FAIL;
   return sealed->SealToFile(path.c_str()) > 0 ? S_OK : E_FAIL;
+}
+
+bool VelaSaveData::KeepPreviousGlobal(const std::string& path) const {
+  std::string bytes;
+  switch (ReadGlobalFile(path, nullptr, &bytes)) {
+    case GlobalFile::kOurs:
+      // A backup that cannot be written does not stop the save: the file
+      // itself is still replaced whole or not at all.
+      platform::WriteFileAtomically(VelaDiskPath(path + kGlobalBackupSuffix), bytes);
+      return true;
+    case GlobalFile::kRefused:
+      return !MoveAside(path).empty();
+    case GlobalFile::kMissing:
+    case GlobalFile::kNotAFile:  // a folder, say: the write fails by itself
+      return true;
+  }
+  return false;
+}
+
+VelaSaveData::GlobalFile VelaSaveData::ReadGlobalFile(const std::string& path, ref_ptr<IGCDBNode>* tree,
+                                                      std::string* bytes) const {
+  std::string file;
+  switch (platform::ReadRegularFile(VelaDiskPath(path), UINT32_MAX, true, &file)) {
+    case platform::FileRead::kRead:
+      break;
+    case platform::FileRead::kMissing:
+      return GlobalFile::kMissing;
+    case platform::FileRead::kNotRegular:
+      return GlobalFile::kNotAFile;
+    case platform::FileRead::kFailed:
+      return GlobalFile::kRefused;  // there, but unreadable
+  }
+  ref_ptr<VelaMemStream> source(new VelaMemStream(file.data(), static_cast<uint32_t>(file.size())));
+  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
+  ref_ptr<IGCDBNode> loaded = NewTree();
+  if (!sealed->Unseal(source.get()) || loaded->Load(sealed.get()) == 0) return GlobalFile::kRefused;
+  if (ReadString(loaded.get(), "app/name") != AppName()) return GlobalFile::kRefused;
+  if (tree) *tree = loaded;
+  if (bytes) *bytes = std::move(file);
+  return GlobalFile::kOurs;
+}
+
+std::string VelaSaveData::MoveAside(const std::string& path) const {
+  for (int n = 1; n <= kRefusedNames; ++n) {
+    std::string aside = path + kGlobalRefusedSuffix + (n == 1 ? std::string() : VelaFormat("%d", n));
+    std::string disk = VelaDiskPath(aside);
+    if (platform::GetPathKind(disk) != platform::PathKind::kMissing) continue;
+    if (platform::RenameToNewName(VelaDiskPath(path), disk)) return aside;
+    if (platform::GetPathKind(disk) == platform::PathKind::kMissing) return "";  // not taken: it failed
+  }
+  return "";
 }
 
 VelaResult VelaSaveData::LoadGlobal() {
@@ -459,13 +532,26 @@ VelaResult VelaSaveData::LoadGlobal() {
   return last_global_load_;
 }
 
+std::string VelaSaveData::TakeGlobalNotice() { return std::exchange(global_notice_, std::string()); }
+
+// A file that is there but refused is never left where the next save would
+// replace it: it is moved aside and the backup, the file before the last
+// write, is read instead. A missing file (a first start, or one lost after
+// its backup was made) also falls back on the backup.
 VelaResult VelaSaveData::ReadGlobal() {
+  global_notice_.clear();
   std::string path = ReadString(state_.System(), "global_savedata/filename");
   if (path.empty() || !state_.Global()) return E_FAIL;
-  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
-  if (!sealed->OpenSealed(path.c_str(), true)) return E_FAIL;
-  ref_ptr<IGCDBNode> loaded = NewTree();
-  if (loaded->Load(sealed.get()) == 0) return E_FAIL;
-  if (ReadString(loaded.get(), "app/name") != AppName()) return E_FAIL;
+  ref_ptr<IGCDBNode> loaded;
+  const GlobalFile main = ReadGlobalFile(path, &loaded, nullptr);
+  if (main == GlobalFile::kOurs) return state_.Global()->CopyFrom(loaded.get());
+  std::string aside = main == GlobalFile::kRefused ? MoveAside(path) : "";
+  const std::string backup = path + kGlobalBackupSuffix;
+  const GlobalFile kept = ReadGlobalFile(backup, &loaded, nullptr);
+  if (kept == GlobalFile::kRefused) MoveAside(backup);
+  if (main != GlobalFile::kMissing) global_notice_ = RefusedNotice(aside, kept == GlobalFile::kOurs);
+  if (kept != GlobalFile::kOurs) return E_FAIL;
+  if (main == GlobalFile::kMissing)
+    global_notice_ = "既読と設定のデータがなかったため、バックアップから読み込みました。";
   return state_.Global()->CopyFrom(loaded.get());
 }

@@ -120,14 +120,22 @@ class VelaSaveData {
 
   // ---- the global save data --------------------------------------------------------
   // Writes the global CDB to the system CDB's global_savedata/filename
-  // (nothing to do without a name).
+  // (nothing to do without a name). The file it replaces, when it is a good
+  // one of this game, becomes the backup (the name and ".bak"); a file that
+  // is not is moved aside (as LoadGlobal does), never overwritten.
   VelaResult SaveGlobal();
-  // Reads it back; E_FAIL (and the global CDB as it was) for a missing,
-  // damaged or foreign file.
+  // Reads it back. A file that is damaged, cut, unreadable or of another
+  // game is moved aside under a new name (the name and ".refused", then
+  // ".refused2", ...) and the backup is read in its place. E_FAIL (and the
+  // global CDB as it was) when neither gives this game's data.
   VelaResult LoadGlobal();
   // What the last LoadGlobal returned (E_FAIL before the first): the game's
   // start tells a first start, or a refused file, by it.
   VelaResult LastGlobalLoad() const { return last_global_load_; }
+  // What the player should be told about the global data, once: a file that
+  // was refused (and where it went, and whether the backup took its place).
+  // "" when there is nothing (more) to tell.
+  std::string TakeGlobalNotice();
 
   // The local time that names rotating saves (tests put their own).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -135,6 +143,17 @@ class VelaSaveData {
  private:
   std::string AppName() const;
   VelaResult ReadGlobal();
+  VelaResult WriteGlobal(const std::string& path);
+  enum class GlobalFile { kMissing, kOurs, kRefused, kNotAFile };
+  // Reads a global data file; with kOurs its tree in *tree and its bytes in
+  // *bytes (each when asked for).
+  GlobalFile ReadGlobalFile(const std::string& path, ref_ptr<IGCDBNode>* tree, std::string* bytes) const;
+  // Gives a refused file a new name beside it; that name, or "" when it
+  // could not be moved.
+  std::string MoveAside(const std::string& path) const;
+  // Before a write: a good file becomes the backup, a refused one is moved
+  // aside. False when the file must not be replaced.
+  bool KeepPreviousGlobal(const std::string& path) const;
   // The bytes of a save of the last save point; empty without one.
   std::vector<uint8_t> BuildFile(std::string_view kind);
   // The state tree's stored form: page, local, history and sequence.
@@ -161,6 +180,7 @@ class VelaSaveData {
   std::string save_folder_;
   std::string load_message_;
   VelaResult last_global_load_ = E_FAIL;
+  std::string global_notice_;
   ref_ptr<IGStream> pending_load_;
   ref_ptr<IGBg> capture_;
   std::function<platform::LocalDateTime()> clock_;

@@ -306,6 +306,7 @@ TEST_F(SaveFilesTest, TheGlobalDataComesBackOnlyForThisGame) {
 TEST_F(SaveFilesTest, AFailedWriteReportsFailureAndKeepsWhatWasThere) {
   ref_ptr<VelaScenario> engine = GameInProgress();
   std::filesystem::remove(Path("save/data0000.sav"));  // written by the play
+  std::filesystem::remove(Path("save/data0000.sav.bak"));
   std::filesystem::create_directories(Path("save/data001.sav/keep"));
   std::filesystem::create_directories(Path("save/data0000.sav/keep"));
   EXPECT_EQ(engine->SaveGameToFile(Path("save/data001.sav"), ""), E_FAIL);
