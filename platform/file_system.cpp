@@ -50,6 +50,13 @@ bool GetWriteTime(const std::string& path, int64_t* seconds) {
   return true;
 }
 
+bool GetWriteTimeNs(const std::string& path, int64_t* nanoseconds) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *nanoseconds = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
 bool RemoveFile(const std::string& path) {
   if (GetPathKind(path) != PathKind::kFile) return false;
   return unlink(path.c_str()) == 0;

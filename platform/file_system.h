@@ -23,6 +23,8 @@ bool CreateFolders(const std::string& path);
 // The time of the file's last change, in seconds since 1970 (UTC); false
 // when the path cannot be read.
 bool GetWriteTime(const std::string& path, int64_t* seconds);
+// The same in nanoseconds, as finely as the file system keeps it.
+bool GetWriteTimeNs(const std::string& path, int64_t* nanoseconds);
 
 // Deletes a file (never a folder); false when it could not be deleted.
 bool RemoveFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "base/ascii.h"
@@ -215,8 +216,9 @@ VelaResult VelaSaveData::SaveRotating(std::string_view kind) {
   // deletes nothing: an older or edited settings file must not cost saves.
   const bool parsed = RotatingLimit(kind, &limit);
   VelaResult result = E_FAIL;
-  if (!parsed || limit != 0) result = WriteRotating(kind);
-  if (parsed && limit >= 0) PruneRotating(kind, limit);
+  std::string written;
+  if (!parsed || limit != 0) result = WriteRotating(kind, &written);
+  if (parsed && limit >= 0) PruneRotating(kind, limit, written);
   return result;
 }
 
@@ -234,7 +236,7 @@ bool VelaSaveData::RotatingLimit(std::string_view kind, int64_t* limit) const {
   return true;
 }
 
-VelaResult VelaSaveData::WriteRotating(std::string_view kind) {
+VelaResult VelaSaveData::WriteRotating(std::string_view kind, std::string* path) {
   std::vector<uint8_t> file = BuildFile(kind);
   if (file.empty()) return E_FAIL;
   std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
@@ -244,18 +246,36 @@ VelaResult VelaSaveData::WriteRotating(std::string_view kind) {
                                   now.minute, now.second, digit);
     std::string disk = VelaDiskPath(save_folder_ + name);
     if (platform::GetPathKind(disk) != platform::PathKind::kMissing) continue;
-    if (platform::WriteNewFileAtomically(disk, bytes)) return S_OK;
+    if (platform::WriteNewFileAtomically(disk, bytes)) {
+      *path = save_folder_ + name;
+      return S_OK;
+    }
     if (platform::GetPathKind(disk) == platform::PathKind::kMissing) return E_FAIL;  // not taken: it failed
   }
   return E_FAIL;  // ten saves in this second already
 }
 
-void VelaSaveData::PruneRotating(std::string_view kind, int64_t limit) {
+void VelaSaveData::PruneRotating(std::string_view kind, int64_t limit, const std::string& just_written) {
   std::vector<VelaSaveFileRecord> saves = ListSaves(kind);
   if (static_cast<int64_t>(saves.size()) <= limit) return;
-  const size_t excess = saves.size() - static_cast<size_t>(limit);
-  // The time-stamped names sort by age: the oldest go first.
-  for (size_t i = 0; i < excess; ++i) platform::DisposeOfFile(VelaDiskPath(saves[i].path));
+  size_t excess = saves.size() - static_cast<size_t>(limit);
+  struct Written {
+    int64_t ns = 0;
+    std::string path;
+    bool operator<(const Written& other) const { return std::tie(ns, path) < std::tie(other.ns, other.path); }
+  };
+  std::vector<Written> by_age;
+  for (VelaSaveFileRecord& save : saves) {
+    Written written{0, std::move(save.path)};
+    platform::GetWriteTimeNs(VelaDiskPath(written.path), &written.ns);
+    by_age.push_back(std::move(written));
+  }
+  std::sort(by_age.begin(), by_age.end());
+  for (size_t i = 0; i < by_age.size() && excess > 0; ++i) {
+    if (by_age[i].path == just_written) continue;
+    platform::DisposeOfFile(VelaDiskPath(by_age[i].path));
+    --excess;
+  }
 }
 
 // ---- listing ------------------------------------------------------------------------

@@ -168,8 +168,12 @@ class VelaSaveData {
   // The limit of a kind: true with *limit (-1 for "infinite") when the
   // setting parses, else false.
   bool RotatingLimit(std::string_view kind, int64_t* limit) const;
-  VelaResult WriteRotating(std::string_view kind);
-  void PruneRotating(std::string_view kind, int64_t limit);
+  // One save of the kind; its path (the save folder and its name) in *path.
+  VelaResult WriteRotating(std::string_view kind, std::string* path);
+  // The oldest saves of the kind beyond the limit go, by the time they were
+  // written (the names hold the local time, which can go back), never the
+  // one just written.
+  void PruneRotating(std::string_view kind, int64_t limit, const std::string& just_written);
   // The save folder's saves of the kind, in name order.
   std::vector<VelaSaveFileRecord> ListSaves(std::string_view kind) const;
   bool ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const;

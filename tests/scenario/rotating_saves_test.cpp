@@ -86,6 +86,44 @@ TEST_F(RotatingSavesTest, TheLimitKeepsTheNewestAndTrashesTheRest) {
       << record;
 }
 
+// The names hold the local time, which can go back (the end of summer time,
+// travel, a corrected clock): the saves go by the time they were written,
+// and the save just made is never the one that goes.
+TEST_F(RotatingSavesTest, ThePruningGoesByTheTimeWrittenAndSparesTheNewSave) {
+  const auto now = fs::file_time_type::clock::now();
+  const struct Case {
+    const char* what;
+    fs::file_time_type first, second;  // when the two older saves were written
+    std::vector<std::string> kept;
+  } cases[] = {
+      // An hour back: the new save's name sorts first, but it is the newest.
+      {"summer time ended",
+       now - std::chrono::minutes(61),
+       now - std::chrono::minutes(60),
+       {"ss202403091305030.sav", "ss202403091405020.sav"}},
+      // The older saves were written "later" by a clock since corrected: the
+      // new save is kept all the same, and the oldest of the others goes.
+      {"clock corrected",
+       now + std::chrono::hours(2),
+       now + std::chrono::hours(3),
+       {"ss202403091305030.sav", "ss202403091405020.sav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(RotatingFolder());
+    fs::create_directories(RotatingFolder());
+    now_ = {2024, 3, 9, 14, 5, 0};
+    SetLimit("history", "infinite");
+    SaveSeconds("history", 2);
+    fs::last_write_time(RotatingFolder() + "/ss202403091405010.sav", c.first);
+    fs::last_write_time(RotatingFolder() + "/ss202403091405020.sav", c.second);
+    SetLimit("history", "2");
+    now_.hour = 13;  // the clock went back an hour
+    SaveSeconds("history", 1);
+    EXPECT_EQ(Files(), c.kept);
+  }
+}
+
 TEST_F(RotatingSavesTest, LimitsOfEveryKind) {
   // Four saves after an older one of the kind.
   const struct Case {
