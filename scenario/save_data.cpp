@@ -93,11 +93,17 @@ VelaSaveData::VelaSaveData(VelaScenario& engine, VelaStoryState& state, VelaInte
 void VelaSaveData::Initialize() {
   Clear();
   save_folder_.clear();
+  // A run that ended between writing a save and renaming it left the
+  // temporary file behind.
+  std::string global_folder = FolderOf(VelaDiskPath(ReadString(state_.System(), "global_savedata/filename")));
+  if (!global_folder.empty()) platform::RemoveStaleTemporaryFiles(global_folder);
   std::string folder = ReadString(state_.System(), "savestream/path");
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   if (folder.empty()) return;
   // A first start has no save folder yet: it is made, so that it can save.
-  if (platform::CreateFolders(VelaDiskPath(folder))) save_folder_ = folder + "/";
+  if (!platform::CreateFolders(VelaDiskPath(folder))) return;
+  save_folder_ = folder + "/";
+  platform::RemoveStaleTemporaryFiles(VelaDiskPath(folder));
 }
 
 void VelaSaveData::Clear() {
