@@ -150,8 +150,8 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
 }
 
 void VelaGameApp::TellGlobalDataNotice() {
-  const std::string notice = engine_->SaveData().TakeGlobalNotice();
-  if (!notice.empty()) services_->ShowNotice(notice.c_str(), kGlobalDataNoticeMs, engine_.get());
+  for (std::string notice; !(notice = engine_->SaveData().TakeGlobalNotice()).empty();)
+    services_->ShowNotice(notice.c_str(), kGlobalDataNoticeMs, engine_.get());
 }
 
 void VelaGameApp::TellUnavailable(VelaScreenOutcome outcome, const char* notice) {

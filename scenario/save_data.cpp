@@ -10,6 +10,7 @@
 #include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 #include "framework/module_api/display.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/secure.h"
@@ -491,7 +492,20 @@ std::string RefusedNotice(const std::string& aside, bool from_backup) {
 VelaResult VelaSaveData::SaveGlobal() {
   std::string path = ReadString(state_.System(), "global_savedata/filename");
   if (path.empty()) return S_OK;
-  return WriteGlobal(path);
+  const VelaResult result = WriteGlobal(path);
+  if (Failed(result)) ReportGlobalSaveFailure(path);
+  return result;
+}
+
+// Every failure goes to the debugger output; the player hears of the first.
+void VelaSaveData::ReportGlobalSaveFailure(const std::string& path) {
+  if (ref_ptr<IGOutputHandler> output = VelaGetSingleton<IGOutputHandler>(vela_id::kOutputHandler))
+    output->Output(VelaFormat("VelaScenario::SaveGlobal 書き込みに失敗しました (%s)", path.c_str()).c_str());
+  if (save_failure_told_) return;
+  save_failure_told_ = true;
+  save_failure_notice_ =
+      VelaFormat("既読と設定のデータを保存できませんでした（%s）。\nディスクの空きと書き込みの権限を確かめてください",
+                 path.c_str());
 }
 
 VelaResult VelaSaveData::WriteGlobal(const std::string& path) {
@@ -558,7 +572,10 @@ VelaResult VelaSaveData::LoadGlobal() {
   return last_global_load_;
 }
 
-std::string VelaSaveData::TakeGlobalNotice() { return std::exchange(global_notice_, std::string()); }
+std::string VelaSaveData::TakeGlobalNotice() {
+  if (!global_notice_.empty()) return std::exchange(global_notice_, std::string());
+  return std::exchange(save_failure_notice_, std::string());
+}
 
 // A file that is there but refused is never left where the next save would
 // replace it: it is moved aside and the backup, the file before the last

@@ -132,9 +132,10 @@ class VelaSaveData {
   // What the last LoadGlobal returned (E_FAIL before the first): the game's
   // start tells a first start, or a refused file, by it.
   VelaResult LastGlobalLoad() const { return last_global_load_; }
-  // What the player should be told about the global data, once: a file that
-  // was refused (and where it went, and whether the backup took its place).
-  // "" when there is nothing (more) to tell.
+  // What the player should be told about the global data, each once: a
+  // file that was refused (where it went, whether the backup took its
+  // place), then the first write that failed. "" when there is nothing
+  // (more) to tell.
   std::string TakeGlobalNotice();
 
   // The local time that names rotating saves (tests put their own).
@@ -144,6 +145,7 @@ class VelaSaveData {
   std::string AppName() const;
   VelaResult ReadGlobal();
   VelaResult WriteGlobal(const std::string& path);
+  void ReportGlobalSaveFailure(const std::string& path);
   enum class GlobalFile { kMissing, kOurs, kRefused, kNotAFile };
   // Reads a global data file; with kOurs its tree in *tree and its bytes in
   // *bytes (each when asked for).
@@ -185,6 +187,8 @@ class VelaSaveData {
   std::string load_message_;
   VelaResult last_global_load_ = E_FAIL;
   std::string global_notice_;
+  std::string save_failure_notice_;
+  bool save_failure_told_ = false;
   ref_ptr<IGStream> pending_load_;
   ref_ptr<IGBg> capture_;
   std::function<platform::LocalDateTime()> clock_;

@@ -129,4 +129,21 @@ TEST_F(GlobalDataTest, AMissingFileFallsBackOnTheBackupAndAFirstStartIsQuiet) {
   EXPECT_NE(engine->SaveData().TakeGlobalNotice(), "");
 }
 
+// A write that fails is told: each one in the debugger output, the first
+// to the player.
+TEST_F(GlobalDataTest, AFailedWriteIsReportedAndThePlayerToldOnce) {
+  std::filesystem::create_directories(Main() + "/in the way");
+  ref_ptr<VelaScenario> engine = NewEngine();
+  engine->SaveData().TakeGlobalNotice();  // what the start found
+  output_.debug.clear();
+  EXPECT_EQ(engine->SaveGlobal(), E_FAIL);
+  EXPECT_NE(output_.debug.find("VelaScenario::SaveGlobal"), std::string::npos) << output_.debug;
+  EXPECT_NE(engine->SaveData().TakeGlobalNotice(), "");
+  output_.debug.clear();
+  EXPECT_EQ(engine->SaveGlobal(), E_FAIL);
+  EXPECT_NE(output_.debug.find("VelaScenario::SaveGlobal"), std::string::npos);
+  EXPECT_EQ(engine->SaveData().TakeGlobalNotice(), "");
+  EXPECT_TRUE(std::filesystem::is_directory(Main() + "/in the way"));
+}
+
 }  // namespace
