@@ -84,7 +84,12 @@ FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follo
   while (done < bytes->size()) {
     ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    if (got < 0) {
+      close(fd);
+      bytes->clear();
+      return FileRead::kFailed;
+    }
+    if (got == 0) break;  // it became shorter meanwhile
     done += static_cast<size_t>(got);
   }
   close(fd);

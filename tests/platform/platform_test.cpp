@@ -2,6 +2,9 @@
 // conversion and the instance lock.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,31 @@ TEST(ProfileFile, ReadsKeysWithoutRegardToCaseAndKeepsTheRestWhenWriting) {
   EXPECT_NE(text.find("; comment"), std::string::npos);
   // The new key goes into its section, before the next one.
   EXPECT_LT(text.find("pos=10,20"), text.find("[cpu]"));
+}
+
+// A config.cfg the program may not read is never rewritten from nothing:
+// every other key would be lost. The write runs in a child process without
+// the rights to read the file (as another user when the test runs as root).
+TEST(ProfileFile, AFileThatCannotBeReadIsNotRewritten) {
+  TempFolder folder;
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+  const std::string path = folder.File("config.cfg");
+  const std::string text = "[system]\r\nmodule=./mods/\r\n[setting]\r\nscreen=full32\r\n";
+  std::ofstream(path) << text;
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const bool written = platform::WriteProfileString(path, "setting", "pos", "10,20");
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written over the unreadable file; 3: no other user";
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(ReadFile(path), text);
 }
 
 TEST(ProfileFile, WriteCreatesTheFileAndFailsCleanlyInAMissingFolder) {
