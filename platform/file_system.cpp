@@ -64,8 +64,12 @@ bool RemoveFile(const std::string& path) {
 
 FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follow_links, std::string* bytes) {
   bytes->clear();
-  // O_NONBLOCK: opening a FIFO must not wait for a writer. The type is
-  // checked on what was opened, so nothing can be swapped in between.
+  // What is plainly no file is never opened; O_NONBLOCK: what is swapped in
+  // meanwhile (a FIFO) must not wait for a writer either, and the type is
+  // checked again on what was opened.
+  struct stat seen {};
+  if ((follow_links ? stat(path.c_str(), &seen) : lstat(path.c_str(), &seen)) == 0 && !S_ISREG(seen.st_mode))
+    return FileRead::kNotRegular;
   const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
   int fd = open(path.c_str(), flags);
   if (fd < 0) {

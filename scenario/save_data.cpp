@@ -306,11 +306,16 @@ std::vector<std::string> SaveNames(const std::string& folder) {
 
 }  // namespace
 
+// Only plain files are read: a symbolic link is not followed, and a FIFO or
+// a device named "*.sav" is never opened (it would hold the game).
 bool VelaSaveData::ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const {
   std::string path = save_folder_ + name;
-  ref_ptr<IGStream> file = OpenForReading(path);
+  std::string bytes;
+  if (platform::ReadRegularFile(VelaDiskPath(path), kVelaSaveHeaderSize, false, &bytes) != platform::FileRead::kRead)
+    return false;
+  ref_ptr<VelaMemStream> file(new VelaMemStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
   VelaSaveHeader header;
-  if (!file || !VelaReadSaveHeader(file.get(), AppName(), &header)) return false;
+  if (!VelaReadSaveHeader(file.get(), AppName(), &header)) return false;
   if (!kind.empty() && header.kind != kind) return false;
   record->path = path;
   record->write_time = 0;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/library.h"
 #include "platform/profile.h"
@@ -76,6 +77,30 @@ TEST(ProfileFile, AFileThatCannotBeReadIsNotRewritten) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written over the unreadable file; 3: no other user";
   ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   EXPECT_EQ(ReadFile(path), text);
+}
+
+TEST(FileSystem, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  std::ofstream(folder.File("plain")) << "0123456789";
+  fs::create_directories(folder.File("folder"));
+  fs::create_symlink(folder.File("plain"), folder.File("link"));
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);  // no writer: opening it would wait
+  using platform::FileRead;
+  const struct Case {
+    const char* name;
+    bool follow_links;
+    FileRead result;
+    std::string bytes;
+  } cases[] = {
+      {"plain", false, FileRead::kRead, "0123"},   {"missing", false, FileRead::kMissing, ""},
+      {"folder", true, FileRead::kNotRegular, ""}, {"link", false, FileRead::kNotRegular, ""},
+      {"link", true, FileRead::kRead, "0123"},     {"fifo", true, FileRead::kNotRegular, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "left over";
+    EXPECT_EQ(platform::ReadRegularFile(folder.File(c.name), 4, c.follow_links, &bytes), c.result) << c.name;
+    EXPECT_EQ(bytes, c.bytes) << c.name;
+  }
 }
 
 TEST(ProfileFile, WriteCreatesTheFileAndFailsCleanlyInAMissingFolder) {

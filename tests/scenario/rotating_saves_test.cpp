@@ -1,11 +1,16 @@
 // Rotating saves: names from the local time and a digit, the limits of the
 // settings ("infinite", a number, 0, and values that do not parse), old
 // saves to the trash; and the listing of the save folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "scenario/save_support.h"
 
@@ -222,6 +227,38 @@ TEST_F(RotatingSavesTest, TheListingShowsThisGamesSavesOfTheKind) {
     EXPECT_TRUE(c.names.empty() || engine_->NextSaveFile(&record));
     engine_->EndSaveList();
   }
+}
+
+// Only plain files are listed: a symbolic link named "*.sav" is not
+// followed, and a FIFO is never opened (opening it would wait for a writer
+// and hold the game). A writer waits on the FIFO here: it gets through only
+// if the listing opens it.
+TEST_F(RotatingSavesTest, TheListingOpensOnlyPlainFiles) {
+  SetLimit("history", "infinite");
+  SaveSeconds("history", 1);
+  const std::string save = RotatingFolder() + "/ss202403091405010.sav";
+  fs::create_directories(Path("elsewhere"));
+  fs::copy_file(save, Path("elsewhere/kept.sav"));
+  fs::create_symlink(Path("elsewhere/kept.sav"), RotatingFolder() + "/link.sav");
+  const std::string fifo = RotatingFolder() + "/pipe.sav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> writer_got_through{false};
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    writer_got_through = fd >= 0;
+    if (fd >= 0) close(fd);
+  });
+
+  engine_->SetSaveListFilter("");
+  std::vector<std::string> listed;
+  VelaSaveFileRecord record;
+  while (engine_->NextSaveFile(&record)) listed.push_back(record.path);
+  EXPECT_EQ(listed, std::vector<std::string>{save});
+  EXPECT_FALSE(writer_got_through);
+
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // lets the writer go
+  writer.join();
+  if (reader >= 0) close(reader);
 }
 
 TEST_F(RotatingSavesTest, WithoutASaveFolderThereAreNoRotatingSaves) {
