@@ -249,6 +249,12 @@ VelaResult VelaConfig::EndConfig(bool cancel) {
 
 // ---- applying ------------------------------------------------------------------------------
 
+void VelaConfig::ApplyStartSettings() {
+  ApplyKeyConfig();
+  ApplyMouseHiding();
+  ApplyFramePeriods();
+}
+
 void VelaConfig::ApplyKeyConfig() {
   ref_ptr<IGInput> input = targets_->Input();
   if (!input) return;
