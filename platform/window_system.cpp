@@ -50,6 +50,26 @@ bool WaitOnConnection(uint32_t timeout_ms) {
 
 intptr_t PointOf(int x, int y) { return PackPoint(x, y); }
 
+// The buttons' numbers of kMsgButtonDown and kMsgButtonUp; 0 for a button
+// the program has no number for. The thumb buttons are numbers of their
+// own, never the middle button.
+uintptr_t PointerButtonNumber(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return kPointerLeft;
+    case SDL_BUTTON_RIGHT:
+      return kPointerRight;
+    case SDL_BUTTON_MIDDLE:
+      return kPointerMiddle;
+    case SDL_BUTTON_X1:
+      return kPointerBack;
+    case SDL_BUTTON_X2:
+      return kPointerForward;
+    default:
+      return 0;
+  }
+}
+
 // Turns one SDL event into a window message; false when it means nothing here.
 bool Translate(const SDL_Event& event, Message* out) {
   *out = Message{};
@@ -118,9 +138,9 @@ bool Translate(const SDL_Event& event, Message* out) {
       out->id = event.type == SDL_MOUSEBUTTONUP ? kMsgButtonUp
                 : event.button.clicks == 2      ? kMsgButtonDoubleClick
                                                 : kMsgButtonDown;
-      out->wparam = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
+      out->wparam = PointerButtonNumber(event.button.button);
       out->lparam = PointOf(event.button.x, event.button.y);
-      return true;
+      return out->wparam != 0;
     case SDL_MOUSEWHEEL:
       out->window = window_of(event.wheel.windowID);
       out->id = kMsgWheel;
