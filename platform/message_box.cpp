@@ -89,7 +89,11 @@ BoxAnswer ShowMessageBox(std::string_view title, std::string_view text, BoxKind 
   data.numbuttons = kind == BoxKind::kOkCancel ? 2 : 1;
   data.buttons = buttons;
   int pressed = 1;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return BoxAnswer::kOk;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+    // A box that cannot be shown is still said: where the debugger output goes.
+    DebugOutput(std::string("[") + std::string(title) + "] " + std::string(text) + "\n");
+    return BoxAnswer::kOk;
+  }
   if (kind == BoxKind::kOk) return BoxAnswer::kOk;
   return pressed == 1 ? BoxAnswer::kOk : BoxAnswer::kCancel;
 }

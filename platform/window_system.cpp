@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/input_events.h"
+#include "platform/instance_lock.h"
 #include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -273,7 +274,7 @@ void GetScreenSize(int32_t* width, int32_t* height) {
 }
 
 bool WaitMessage(uint32_t timeout_ms) {
-  if (g_quit_pending) return true;
+  if (g_quit_pending || ShowRequestPending()) return true;
   if (!g_video) {
     SDL_Delay(timeout_ms);
     return false;
@@ -289,6 +290,11 @@ bool PeekMessage(Message* message) {
     g_quit_pending = false;
     *message = Message{};
     message->id = kMsgQuit;
+    return true;
+  }
+  if (TakeShowRequest()) {
+    *message = Message{};
+    message->id = kMsgShowRequest;
     return true;
   }
   if (!g_video) return false;
@@ -308,6 +314,12 @@ void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t) {
   event.user.data1 = window;
   event.user.data2 = reinterpret_cast<void*>(wparam);
   SDL_PushEvent(&event);
+}
+
+void BringToFront(NativeWindow window) {
+  if (!window) return;
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
 }
 
 bool IsForegroundWindow(NativeWindow window) {

@@ -35,6 +35,7 @@ enum MessageId : uint32_t {
   kMsgExpose,             // the window content must be shown again
   kMsgText,               // typed text, already converted to CP932 (Message::text)
   kMsgButtonDoubleClick,  // the second press of a double click; handled as kMsgButtonDown
+  kMsgShowRequest,        // another start of the game asks for the window in front (instance_lock.h)
 };
 
 // The pointer buttons of kMsgButtonDown, kMsgButtonUp and
@@ -99,6 +100,9 @@ bool WaitMessage(uint32_t timeout_ms);
 bool PeekMessage(Message* message);
 // Queues a message for a window (safe from any thread).
 void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t lparam);
+
+// Restores the window when it is minimised and raises it above the others.
+void BringToFront(NativeWindow window);
 
 bool IsForegroundWindow(NativeWindow window);
 bool IsAltDown();

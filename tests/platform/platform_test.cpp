@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
@@ -179,6 +181,41 @@ TEST(TextCodec, ExactConversionsStopAtWhatDoesNotConvert) {
     EXPECT_EQ(out, c.out) << c.in;
     EXPECT_EQ(offset, c.offset) << c.in;
   }
+}
+
+// A later start asks the holder of the lock to show its window: the
+// holder's frame loop (a thread here) takes the request and answers it. No
+// holder, or one whose frame loop does not answer, says no.
+TEST(InstanceLockTest, ALaterStartAsksTheHolderToShowItsWindow) {
+  TempFolder folder;
+  setenv("VELA_LOCK_DIR", folder.Path().c_str(), 1);
+  EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 500));  // nobody holds it
+  {
+    platform::InstanceLock holder;
+    ASSERT_TRUE(holder.Acquire("「ゲーム」 1"));
+    std::atomic<bool> stop{false};
+    int answered = 0;
+    std::thread frame_loop([&] {
+      while (!stop) {
+        if (platform::TakeShowRequest()) {
+          ++answered;
+          platform::AnswerShowRequest(true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    EXPECT_TRUE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_TRUE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 2", 500));  // another game
+    stop = true;
+    frame_loop.join();
+    EXPECT_EQ(answered, 2);
+    // A frame loop that never answers (a box holds it): no.
+    EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_TRUE(platform::TakeShowRequest());  // the request that was never answered
+  }
+  EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 500));  // released
+  unsetenv("VELA_LOCK_DIR");
 }
 
 TEST(InstanceLockTest, OnlyOneHolderAtATime) {
