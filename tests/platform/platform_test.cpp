@@ -1,6 +1,7 @@
 // The platform layer's small pieces: profile files, module names, text
 // conversion and the instance lock.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/library.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text_codec.h"
 #include "support/temp_folder.h"
@@ -216,6 +219,39 @@ TEST(InstanceLockTest, ALaterStartAsksTheHolderToShowItsWindow) {
   }
   EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 500));  // released
   unsetenv("VELA_LOCK_DIR");
+}
+
+// A box that waits for the player does not hold back a quit signal: the
+// box goes, its answer is Cancel, and the signal stays for the message pump
+// (which then ends the game as a closed window does). The box here is one
+// nobody answers.
+TEST(MessageBoxTest, AQuitSignalEndsABoxThatWaitsForThePlayer) {
+  platform::InstallQuitSignalHandlers();
+  platform::TakeQuitSignal();
+  platform::SetMessageBoxShower([](std::string_view, std::string_view, platform::BoxKind) {
+    for (;;) pause();
+    return platform::BoxAnswer::kOk;
+  });
+  std::thread logout([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+  EXPECT_EQ(platform::ShowMessageBox("終了", "終了してもよろしいですか？", platform::BoxKind::kOkCancel, false),
+            platform::BoxAnswer::kCancel);
+  logout.join();
+  EXPECT_TRUE(platform::TakeQuitSignal());
+  // A signal that came before: no box waits at all.
+  kill(getpid(), SIGTERM);
+  EXPECT_EQ(platform::ShowMessageBox("エラー", "ボックス", platform::BoxKind::kOk, false), platform::BoxAnswer::kOk);
+  EXPECT_TRUE(platform::TakeQuitSignal());
+  // Without a signal the player's answer comes back.
+  for (platform::BoxAnswer answer : {platform::BoxAnswer::kOk, platform::BoxAnswer::kCancel}) {
+    platform::SetMessageBoxShower([answer](std::string_view, std::string_view, platform::BoxKind) { return answer; });
+    EXPECT_EQ(platform::ShowMessageBox("a", "b", platform::BoxKind::kOkCancel, false), answer);
+  }
+  platform::SetMessageBoxShower(nullptr);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
 }
 
 TEST(InstanceLockTest, OnlyOneHolderAtATime) {
