@@ -26,8 +26,8 @@
 #include "storage/cdb_format.h"
 #include "storage/cdb_node.h"
 #include "storage/file_stream.h"
-#include "storage/page_keys.h"
 #include "storage/mem_stream.h"
+#include "storage/page_keys.h"
 #include "storage/seal_stream.h"
 #include "storage/story_keys.h"
 
