@@ -213,8 +213,8 @@ std::vector<std::string> Lines(const VelaTextSprite& sprite) {
 }
 
 // A question too long for one line is broken into even, centred lines
-// where the line-breaking rules allow, never leaving "か？" alone; one that
-// fits stays on one line.
+// where the line-breaking rules allow, never leaving "か？" alone, and after a
+// sentence where that costs no line; one that fits stays on one line.
 TEST_F(DialogTest, ADialogsTextIsBrokenIntoEvenCentredLines) {
   constexpr int32_t kMargin = 5;
   const int32_t width = 14 * 16 + 2 * kMargin;  // fourteen characters
@@ -229,6 +229,12 @@ TEST_F(DialogTest, ADialogsTextIsBrokenIntoEvenCentredLines) {
       EXPECT_EQ(c.cell.x, kMargin + 16);
       break;
     }
+  // Broken after its first sentence rather than in the middle of a word,
+  // even where halves would be more even.
+  ref_ptr<VelaTextSprite> save =
+      VelaLayOutDialogText("クイックセーブします。よろしいですか？", VelaDialogFonts(), width, kMargin);
+  ASSERT_TRUE(save);
+  EXPECT_EQ(Lines(*save), (std::vector<std::string>{"クイックセーブします。", "よろしいですか？"}));
   ref_ptr<VelaTextSprite> short_one = VelaLayOutDialogText("よろしいですか？", VelaDialogFonts(), width, kMargin);
   ASSERT_TRUE(short_one);
   EXPECT_EQ(Lines(*short_one), (std::vector<std::string>{"よろしいですか？"}));
