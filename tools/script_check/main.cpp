@@ -14,6 +14,7 @@
 #include "framework/app/app.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "game/game_identity.h"
 #include "game/game_performer.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
@@ -151,7 +152,7 @@ ref_ptr<VelaPerformer> CheckApp::MakePerformer() {
 }
 
 void CheckApp::PrintWarnings() {
-  const std::vector<VelaCheckWarning> warnings = VelaFindCheckWarnings(*engine_);
+  const std::vector<VelaCheckWarning> warnings = VelaFindCheckWarnings(*engine_, VelaCurrentGameIdentity().start_label);
   for (const VelaCheckWarning& warning : warnings) {
     std::string place = warning.file;
     if (warning.row > 0) place += ": row " + std::to_string(warning.row);
