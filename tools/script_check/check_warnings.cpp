@@ -47,7 +47,7 @@ class Finder {
   void Add(const std::string& file, const VelaCsvRead* table, int row, int column, std::string message) {
     VelaCheckWarning warning;
     warning.file = file;
-    warning.row = row + 1;
+    warning.row = VelaSpreadsheetRow(row);
     warning.column = column >= 0 ? column + 1 : 0;
     if (table && column >= 0) warning.header = table->GetString(column, 0);
     warning.message = std::move(message);
