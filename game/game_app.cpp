@@ -152,6 +152,9 @@ void VelaGameApp::Step() {
 
 void VelaGameApp::PresentProblems() {
   if (!problems_shown_ || presenting_) return;
+  // A kept picture hides the scene the window would join (the logo through
+  // the opening wait): the problems wait for the next fade.
+  if (IGTransition* transition = Host().Transition(); transition && transition->IsKept()) return;
   std::vector<std::string> held = VelaTakeHeldMessages();
   if (held.empty()) return;
   presenting_ = true;

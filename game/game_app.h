@@ -108,8 +108,10 @@ class VelaGameApp : public VelaApp {
 
   // ---- problems the player must see ---------------------------------------------
   // The problems held since the last frame, in the game's own window: one
-  // alone as it is, several as one message that points to the log. Nothing
-  // before the game's fonts are loaded (they wait), nor while one is shown.
+  // alone as it is, several as one message that points to the log. They
+  // wait while the window could not be seen: before the game's fonts are
+  // loaded, while a kept picture stands in place of the scene, and while
+  // one is shown.
   void PresentProblems();
 
   // The process's exit status: 0, or 1 when the game could not start.

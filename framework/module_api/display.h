@@ -51,6 +51,9 @@ class IGTransition : public IUnknown {
   // Finishes a running fade at once: the scene shows.
   virtual void EndFade() = 0;
   virtual bool IsFading() = 0;
+  // A kept picture stands in place of the scene: KeepScreen, and no fade
+  // since. What joins the scene meanwhile is not seen.
+  virtual bool IsKept() = 0;
 };
 
 // Fades shorter than this are instant: some plug-ins cut their time into

@@ -80,10 +80,18 @@ class FakeRun final : public IGStoryRun {
 class LoggedTransition final : public VelaTracked<IGTransition> {
  public:
   explicit LoggedTransition(std::vector<std::string>* log) : log_(log) {}
-  void KeepScreen() override { log_->push_back("keep"); }
-  void StartFade(IGFaderPlugin*, int32_t ms) override { log_->push_back("fade " + std::to_string(ms)); }
+  void KeepScreen() override {
+    log_->push_back("keep");
+    kept = true;
+  }
+  void StartFade(IGFaderPlugin*, int32_t ms) override {
+    log_->push_back("fade " + std::to_string(ms));
+    kept = false;
+  }
   void EndFade() override {}
   bool IsFading() override { return false; }
+  bool IsKept() override { return kept; }
+  bool kept = false;
 
  private:
   std::vector<std::string>* log_;

@@ -162,7 +162,7 @@ class ProblemTest : public FlowTest {
   }
 };
 
-TEST_F(ProblemTest, HeldProblemsAreShownOnceAFrameOnceTheFontsAreLoaded) {
+TEST_F(ProblemTest, HeldProblemsAreShownOnceAFrameWhereTheWindowCanBeSeen) {
   WriteStory(Story({Page(2, "first")}));
   VelaSetProblemLog((std::filesystem::current_path() / "save/log.txt").string());
   VelaHoldMessages(true);
@@ -170,6 +170,12 @@ TEST_F(ProblemTest, HeldProblemsAreShownOnceAFrameOnceTheFontsAreLoaded) {
   app_->PresentProblems();
   EXPECT_FALSE(services_->Logged("problem before the fonts")) << "the game's window cannot show it yet";
   ASSERT_EQ(app_->Setup(), S_OK) << AllMessages();
+  // The logo is kept on the screen through the opening wait: a window
+  // opened now would not be seen.
+  host_.transition->KeepScreen();
+  app_->PresentProblems();
+  EXPECT_FALSE(services_->Logged("problem before the fonts"));
+  host_.transition->StartFade(nullptr, 600);
   app_->PresentProblems();
   EXPECT_TRUE(services_->Logged("problem before the fonts"));
 

@@ -87,6 +87,7 @@ class FakeTransition final : public VelaTracked<IGTransition> {
   }
   void EndFade() override { remaining = 0; }
   bool IsFading() override { return remaining > 0; }
+  bool IsKept() override { return false; }
   void Frame() {
     if (remaining > 0) --remaining;
   }
