@@ -12,14 +12,18 @@
 #include "game/program_classes.h"
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
 
 namespace {
 
-constexpr const char kInstanceName[] = "MIREKOSTA_APP";
 constexpr const char kClassName[] = "MIREKOSTA_APP_CLASS";
+// How long a second start waits for the running copy to show its window.
+constexpr int kShowWaitMs = 3000;
+// The exit status of a second start whose running copy did not answer.
+constexpr int kAlreadyRunningStatus = 3;
 constexpr const char kConfigFile[] = "config.cfg";
 
 void PrintUsage(const char* program) {
@@ -43,7 +47,12 @@ void PrintUsage(const char* program) {
       "                       screen played again from its row, the story kept\n"
       "\n"
       "  -h, --help     show this help and exit\n"
-      "  -V, --version  show the version and exit\n",
+      "  -V, --version  show the version and exit\n"
+      "\n"
+      "One copy of a game runs at a time: a second start brings the running\n"
+      "copy's window to the front and ends. Exit status: 0, 1 when the game\n"
+      "cannot start, 2 for a wrong command line, 3 when the game runs already\n"
+      "and its window could not be brought to the front.\n",
       program);
 }
 
@@ -112,6 +121,16 @@ bool ConvertTable(std::string_view source, std::string* engine_csv, std::string*
   return true;
 }
 
+// Another copy of this game holds the lock: its window comes to the front,
+// or, when that copy does not answer, the player is told.
+int AnotherCopyRuns(const VelaGameIdentity& identity) {
+  if (platform::AskRunningInstanceToShow(identity.identification, kShowWaitMs)) return 0;
+  const std::string text = "「" + identity.title +
+                           "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
+  platform::ShowMessageBox(identity.title, text, platform::BoxKind::kOk, false);
+  return kAlreadyRunningStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,10 +148,10 @@ int main(int argc, char** argv) {
   // The check of the files opens no window and may run beside the game.
   const bool only_check = author.check_files;
   platform::InstanceLock instance;
-  if (!only_check && !instance.Acquire(kInstanceName)) return 0;  // another copy runs
+  VelaGameIdentity identity = VelaCurrentGameIdentity();
+  if (!only_check && !instance.Acquire(identity.identification)) return AnotherCopyRuns(identity);
 
   VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
-  VelaGameIdentity identity = VelaCurrentGameIdentity();
   VelaAppDescription description;
   description.class_name = kClassName;
   description.title = identity.Caption();

@@ -148,6 +148,9 @@ class VelaGameApp : public VelaApp {
   void RegisterInterfaceSounds();
   // What the start check found missing that the game does without.
   void TellStartReport(const VelaStartReport& report);
+  // What the engine has to tell about the global data (a refused file, a
+  // write that failed), each once, before the title.
+  void TellGlobalDataNotice();
 
   std::unique_ptr<VelaGameServices> services_;
   IGFrameHost* frame_host_ = nullptr;
