@@ -125,8 +125,8 @@ bool ConvertTable(std::string_view source, std::string* engine_csv, std::string*
 // or, when that copy does not answer, the player is told.
 int AnotherCopyRuns(const VelaGameIdentity& identity) {
   if (platform::AskRunningInstanceToShow(identity.identification, kShowWaitMs)) return 0;
-  const std::string text = "「" + identity.title +
-                           "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
+  const std::string text =
+      "「" + identity.title + "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
   platform::ShowMessageBox(identity.title, text, platform::BoxKind::kOk, false);
   return kAlreadyRunningStatus;
 }

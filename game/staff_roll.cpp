@@ -9,9 +9,9 @@
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/picture.h"
 #include "framework/module_api/picture_sprite.h"
+#include "platform/text_codec.h"
 #include "presentation/fades/cross_fade.h"
 #include "presentation/sprite_base.h"
-#include "platform/text_codec.h"
 #include "presentation/text/text_sprite.h"
 #include "storage/stream_mng.h"
 

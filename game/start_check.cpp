@@ -169,8 +169,8 @@ VelaStartReport VelaCheckStartFiles(IGStreamMng* streams, const VelaArchiveSetti
       report.optional.push_back(file);
   }
   if (!streams) return report;
-  const bool scenario_missing = std::find(missing_folders.begin(), missing_folders.end(), "scenario") !=
-                                missing_folders.end();
+  const bool scenario_missing =
+      std::find(missing_folders.begin(), missing_folders.end(), "scenario") != missing_folders.end();
   if (!scenario_missing && !Exists(streams, "scenario/_project.csv") && !Exists(streams, "scenario/_project.bcs"))
     report.cannot_start.push_back("scenario/_project.csv (シナリオの一覧)");
   for (const VelaNeededFile& file : VelaStartFiles()) {

@@ -25,8 +25,9 @@ grep -q '^id=VELA_TEST_LITTLE_LIGHTHOUSE' "$work/game/config.cfg" || { cat "$wor
 grep -q '^scenario=scenario.arc' "$work/game/config.cfg" || fail "no [archive]"
 cmp -s "$work/source/credits.txt" "$work/game/credits.txt" || fail "the credits were not copied"
 
-# The start check: it can start; only sounds are missing, and they are optional.
-"$bin/vela" --check-files "$work/game" > "$work/check.txt" 2>&1 || { cat "$work/check.txt"; fail "it cannot start"; }
+# The start check, without a window: it can start; only sounds are missing,
+# and they are optional.
+env -u DISPLAY "$bin/vela" --check-files "$work/game" > "$work/check.txt" 2>&1 || { cat "$work/check.txt"; fail "it cannot start"; }
 grep -q '^the game can start' "$work/check.txt" || { cat "$work/check.txt"; fail "no verdict"; }
 grep -q 'does without' "$work/check.txt" && { cat "$work/check.txt"; fail "a picture or a font is missing"; }
 grep -q '^  se/se_select01.wav' "$work/check.txt" || { cat "$work/check.txt"; fail "the missing sound is not listed"; }
@@ -35,7 +36,7 @@ grep -q '^  se/se_select01.wav' "$work/check.txt" || { cat "$work/check.txt"; fa
 cp -r "$work/game" "$work/broken"
 mkdir -p "$work/broken/pic/parts/title"
 printf '[archive]\r\nscenario=scenario.arc\r\npic=pic\r\n' > "$work/broken/config.cfg"
-"$bin/vela" --check-files "$work/broken" > "$work/broken.txt" 2>&1 && { cat "$work/broken.txt"; fail "a game without pictures can start"; }
+env -u DISPLAY "$bin/vela" --check-files "$work/broken" > "$work/broken.txt" 2>&1 && { cat "$work/broken.txt"; fail "a game without pictures can start"; }
 grep -q 'pic/parts/title/title.pgx' "$work/broken.txt" || { cat "$work/broken.txt"; fail "the missing picture is not named"; }
 
 # Both endings, from the start label of its identity.

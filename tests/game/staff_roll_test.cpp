@@ -41,7 +41,8 @@ TEST(StaffRoll, RollsTheGamesOwnCreditsAndThanks) {
   const std::string previous = std::filesystem::current_path().string();
   std::string error;
   ASSERT_TRUE(platform::ChangeFolder(folder.Path(), &error)) << error;  // the game's folder
-  std::ofstream(folder.File("utf8.txt"), std::ios::binary) << "\xEF\xBB\xBF\xE7\xB5\xB5\r\n\xE5\xA3\xB0\r\n\r\n";  // 絵, 声
+  std::ofstream(folder.File("utf8.txt"), std::ios::binary)
+      << "\xEF\xBB\xBF\xE7\xB5\xB5\r\n\xE5\xA3\xB0\r\n\r\n";             // 絵, 声
   std::ofstream(folder.File("sjis.txt"), std::ios::binary) << "絵\n声";  // compiled as Shift-JIS
   VelaGameIdentity identity;
   identity.title = "小さな物語";

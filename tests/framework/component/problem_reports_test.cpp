@@ -71,7 +71,8 @@ TEST_F(ProblemReports, HeldMessagesWaitForTheGameAndAreToldOnce) {
   ShowSystemError("a");
   ShowSystemError("a");
   ShowError("b");
-  ReportFileProblem("pic/x.pgx", VelaFileTrouble::kMissing, false, "VelaBgMng ファイルがオープンできません (pic/x.pgx)");
+  ReportFileProblem("pic/x.pgx", VelaFileTrouble::kMissing, false,
+                    "VelaBgMng ファイルがオープンできません (pic/x.pgx)");
   // The loader that failed on the file says so too, in its own words.
   ShowSystemError("VelaFontMaker ファイルを読み込めません (pic/x.pgx)");
   ReportFileProblem("se/y.wav", VelaFileTrouble::kMissing, true, "VelaPcmVoice ファイルが開けません se/y.wav");
