@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "base/text_scanner.h"
+#include "presentation/text/text_sprite.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/story_keys.h"
@@ -201,4 +202,31 @@ VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaSc
   if (!sink) return E_FAIL;
   MessageReader reader(sink, ReadNames(engine));
   return reader.Read(VelaReplaceFaceMarks(text));
+}
+
+namespace {
+
+// Runs into a text sprite: ruby as the markup writes it.
+class SpriteRuns final : public IGTextRunSink {
+ public:
+  explicit SpriteRuns(VelaTextSprite& sprite) : sprite_(sprite) {}
+  void AddRun(std::string_view text, std::string_view ruby) override {
+    if (ruby.empty()) {
+      sprite_.AddMarkup(text);
+      return;
+    }
+    std::string markup = "<";
+    markup.append(text).append("=").append(ruby).append(">");
+    sprite_.AddMarkup(markup);
+  }
+
+ private:
+  VelaTextSprite& sprite_;
+};
+
+}  // namespace
+
+VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine) {
+  SpriteRuns runs(sprite);
+  return PrepareMessageText(&runs, text, engine);
 }

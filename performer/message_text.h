@@ -8,6 +8,7 @@
 #include "framework/component/vela_types.h"
 
 class VelaScenario;
+class VelaTextSprite;
 
 // What receives the prepared text: runs of text, each with its ruby (empty
 // for none). The text window's sprite takes them.
@@ -27,3 +28,8 @@ std::string VelaReplaceFaceMarks(std::string_view text);
 // "＜" without "＞" or a "≪" without "≫"; the runs added until then stay.
 // The player's name comes from the engine's local CDB ("namemod/...").
 VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
+
+// The text window's page text: the message prepared as above into a text
+// sprite (the save screen's information panel shows a saved page's text
+// with it). The names are those of the game in play.
+VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine);

@@ -1,9 +1,11 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,45 @@ bool CanWriteFile(const std::string& path) {
 bool RemoveFile(const std::string& path) {
   if (GetPathKind(path) != PathKind::kFile) return false;
   return unlink(path.c_str()) == 0;
+}
+
+FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follow_links, std::string* bytes) {
+  bytes->clear();
+  // What is plainly no file is never opened; O_NONBLOCK: what is swapped in
+  // meanwhile (a FIFO) must not wait for a writer either, and the type is
+  // checked again on what was opened.
+  struct stat seen {};
+  if ((follow_links ? stat(path.c_str(), &seen) : lstat(path.c_str(), &seen)) == 0 && !S_ISREG(seen.st_mode))
+    return FileRead::kNotRegular;
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_links ? 0 : O_NOFOLLOW);
+  int fd = open(path.c_str(), flags);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileRead::kMissing;
+    return errno == ELOOP || errno == ENXIO ? FileRead::kNotRegular : FileRead::kFailed;
+  }
+  struct stat info {};
+  const bool stated = fstat(fd, &info) == 0;
+  if (!stated || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return stated ? FileRead::kNotRegular : FileRead::kFailed;
+  }
+  const uint64_t wanted = std::min<uint64_t>(max_bytes, static_cast<uint64_t>(info.st_size));
+  bytes->resize(static_cast<size_t>(wanted));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      bytes->clear();
+      return FileRead::kFailed;
+    }
+    if (got == 0) break;  // it became shorter meanwhile
+    done += static_cast<size_t>(got);
+  }
+  close(fd);
+  bytes->resize(done);
+  return FileRead::kRead;
 }
 
 std::string CurrentFolder() {

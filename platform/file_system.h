@@ -32,6 +32,14 @@ bool CanWriteFile(const std::string& path);
 // Deletes a file (never a folder); false when it could not be deleted.
 bool RemoveFile(const std::string& path);
 
+// What ReadRegularFile found.
+enum class FileRead { kRead, kMissing, kNotRegular, kFailed };
+
+// Reads at most max_bytes from the start of the file at path, when it is a
+// regular file: a FIFO, a device or a folder is never read (nor waited on),
+// and with follow_links false neither is a symbolic link in the last name.
+FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follow_links, std::string* bytes);
+
 // The process's current folder, absolute; "." when it cannot be told.
 std::string CurrentFolder();
 
