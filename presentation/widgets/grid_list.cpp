@@ -2,9 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/input/input_device.h"
 #include "presentation/widgets/scroll_bar.h"
+
+namespace {
+
+// The root job's mouse and input (it gives them with a reference).
+std::pair<ref_ptr<IGMouse>, ref_ptr<IGInput>> RootInput(IGRootJob* root) {
+  IGMouse* mouse = nullptr;
+  IGInput* input = nullptr;
+  if (root) root->GetInput(&mouse, &input);
+  return {ref_ptr<IGMouse>::Adopt(mouse), ref_ptr<IGInput>::Adopt(input)};
+}
+
+}  // namespace
 
 VelaGridList::VelaGridList() : content_(new VelaSprite()) {
   base_.SetKind(kJobHasState);
@@ -107,7 +120,7 @@ void VelaGridList::Rebuild(int32_t index) {
   if (slot.button) slot.button->Remove();
   slot = Slot{};
   ShowEntries();
-  if (had_focus) pending_focus_ = index;
+  if (had_focus) FocusEntry(index);
 }
 
 void VelaGridList::FocusEntry(int32_t index) {
@@ -115,12 +128,19 @@ void VelaGridList::FocusEntry(int32_t index) {
   ScrollIntoView(index);
   ShowEntries();
   focused_ = index;
-  VelaUIButton* button = slots_[index].button.get();
-  // A sprite that has not joined the tree yet takes the focus next frame.
-  if (button && button->GetRoot())
-    button->SetFocus();
-  else
-    pending_focus_ = index;
+  pending_focus_ = index;
+  pending_frames_ = kFocusFrames;
+  TakePendingFocus();
+}
+
+// A sprite takes the focus once it has joined the tree and its state shows
+// it: a new or newly shown one a frame later.
+void VelaGridList::TakePendingFocus() {
+  if (pending_focus_ == kNone) return;
+  VelaUIButton* button = Entry(pending_focus_);
+  IGRootJob* root = GetRoot();
+  if (button && root && button->GetRoot()) button->SetFocus();
+  if ((root && root->GetFocus() == button) || --pending_frames_ <= 0) pending_focus_ = kNone;
 }
 
 void VelaGridList::SetRemembered(int32_t index) { focused_ = index >= 0 && index < count_ ? index : kNone; }
@@ -143,13 +163,7 @@ void VelaGridList::SetSize(int32_t width, int32_t height) {
 
 void VelaGridList::OnFrame() {
   if (!IsVisible()) return;
-  if (pending_focus_ != kNone) {
-    VelaUIButton* button = Entry(pending_focus_);
-    if (button && button->GetRoot()) {
-      button->SetFocus();
-      pending_focus_ = kNone;
-    }
-  }
+  TakePendingFocus();
   FollowScrollBar();
   FollowFocus();
   TakeConfirmations();
@@ -192,10 +206,10 @@ void VelaGridList::TakeConfirmations() {
 
 void VelaGridList::MoveByKeys() {
   IGRootJob* root = GetRoot();
-  IGMouse* mouse = nullptr;
-  IGInput* input = nullptr;
-  if (root) root->GetInput(&mouse, &input);
-  const int32_t from = IndexOf(root ? root->GetFocus() : nullptr);
+  ref_ptr<IGInput> input = RootInput(root).second;
+  // An entry about to take the focus (made or rebuilt a frame ago) counts as
+  // holding it.
+  const int32_t from = pending_focus_ != kNone ? pending_focus_ : IndexOf(root ? root->GetFocus() : nullptr);
   if (!input || from == kNone || (root->GetCapture() && root->GetCapture() != root->GetFocus())) return;
   static constexpr struct {
     uint32_t code;
@@ -247,9 +261,7 @@ bool VelaGridList::PointerInside() {
 // while a dialog above the list holds the input.
 void VelaGridList::ScrollByWheel() {
   IGRootJob* root = GetRoot();
-  IGMouse* mouse = nullptr;
-  IGInput* input = nullptr;
-  if (root) root->GetInput(&mouse, &input);
+  ref_ptr<IGMouse> mouse = RootInput(root).first;
   if (!mouse || root->GetModal() || !PointerInside()) return;
   const int32_t wheel = mouse->GetWheel();
   if (wheel == 0) return;

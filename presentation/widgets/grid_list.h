@@ -43,6 +43,9 @@ class VelaGridList : public VelaSpriteImpl<IGSprite> {
 
   static constexpr int32_t kNone = -1;
   static constexpr int32_t kWheelNotch = 120;
+  // How many frames an entry waits to take the focus (it joins the tree and
+  // shows first).
+  static constexpr int32_t kFocusFrames = 4;
 
   VelaGridList();
   ~VelaGridList() override;
@@ -104,6 +107,7 @@ class VelaGridList : public VelaSpriteImpl<IGSprite> {
     bool made = false;
   };
   void ShowEntries();
+  void TakePendingFocus();
   void FollowFocus();
   void TakeConfirmations();
   void MoveByKeys();
@@ -124,6 +128,7 @@ class VelaGridList : public VelaSpriteImpl<IGSprite> {
   EdgeHandler edge_;
   int32_t focused_ = kNone;
   int32_t pending_focus_ = kNone;
+  int32_t pending_frames_ = 0;
   int32_t confirmed_ = kNone;
   ref_ptr<VelaScrollBar> bar_;
 };

@@ -1,0 +1,297 @@
+// The save and load screen on real files in a folder of the test's own: the
+// page it opens on, the order of the rotating saves, the date and title
+// styles, the questions, one history save an opening, the result, damaged
+// files (listed, refused, left as they are), failed saves, and the keys.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/keys.h"
+#include "save_screen_support.h"
+#include "screen_kit/dialogs.h"
+#include "screen_kit/yes_no_window.h"
+#include "support/scoped_env.h"
+
+namespace {
+
+using namespace savetest;
+using platform::VK_DOWN;
+using platform::VK_ESCAPE;
+using platform::VK_LEFT;
+using platform::VK_RETURN;
+using platform::VK_RIGHT;
+using platform::VK_UP;
+
+// Frames of 20 ms until the question takes keys, and until it has gone.
+constexpr int kQuestionOpens = VelaYesNoWindow::kOpenMs / 20 + 2;
+constexpr int kFocusTaken = 8;  // the screen's opening frames
+constexpr int kQuestionCloses = (VelaYesNoWindow::kCloseHoldMs + VelaYesNoWindow::kCloseMs) / 20 + 2;
+
+// ---- the rules ---------------------------------------------------------------------
+
+TEST(SaveScreenRulesTest, TheOpeningPageFollowsTheLastSaveHeldToTheSlots) {
+  const struct {
+    int32_t last_save;
+    int32_t page;
+  } cases[] = {{0, 0}, {-7, 0}, {1, 0}, {10, 0}, {11, 1}, {37, 3}, {40, 3}, {41, 4}, {50, 4}, {51, 4}, {9999, 4}};
+  for (const auto& c : cases) EXPECT_EQ(VelaSaveOpeningPage(c.last_save), c.page) << c.last_save;
+}
+
+TEST(SaveScreenRulesTest, TheDateIsTheLocalMonthDayHourAndMinute) {
+  {
+    vela_test::ScopedEnv zone("TZ", "UTC");
+    tzset();
+    EXPECT_EQ(VelaSaveDateText(1786611060), "8 月13日08時51分");  // 2026-08-13 08:51 UTC
+    EXPECT_EQ(VelaSaveDateText(1797379199), "12月15日23時59分");  // 2026-12-15 23:59:59
+  }
+  {
+    vela_test::ScopedEnv tokyo("TZ", "JST-9");
+    tzset();
+    EXPECT_EQ(VelaSaveDateText(1797379199), "12月16日08時59分");
+  }
+  tzset();  // the zone of the process again
+}
+
+TEST(SaveScreenRulesTest, TheTitleStyleFollowsItsLengthInBytes) {
+  const struct {
+    size_t bytes;
+    VelaGUID set;
+    int32_t drop;
+  } cases[] = {{0, vela_id::kScreenFontSet, 0},       {16, vela_id::kScreenFontSet, 0},
+               {17, vela_id::kScreen12FontSet, 2},    {22, vela_id::kScreen12FontSet, 2},
+               {23, vela_id::kScreenSmallFontSet, 6}, {200, vela_id::kScreenSmallFontSet, 6}};
+  for (const auto& c : cases) {
+    const VelaChapterStyle style = VelaChapterTitleStyle(std::string(c.bytes, 'a'));
+    EXPECT_TRUE(style.font_set == c.set) << c.bytes;
+    EXPECT_EQ(style.drop, c.drop) << c.bytes;
+  }
+  // Bytes, not characters: eight double-byte characters are sixteen.
+  EXPECT_EQ(VelaChapterTitleStyle("一日目　港町の夏").drop, 0);
+  EXPECT_EQ(VelaChapterTitleStyle("一日目　港町の夏祭").drop, 2);
+}
+
+TEST(SaveScreenRulesTest, TheQuestionSaysWhatWillHappen) {
+  auto entry = [](VelaSaveFileState state, bool earlier = false) {
+    VelaSaveEntry made;
+    made.file.state = state;
+    made.file.resumes_earlier = earlier;
+    return made;
+  };
+  const struct {
+    VelaSaveMode mode;
+    VelaSaveEntry entry;
+    const char* question;
+  } cases[] = {
+      {VelaSaveMode::kSave, entry(VelaSaveFileState::kMissing), kVelaAskSave},
+      {VelaSaveMode::kSave, entry(VelaSaveFileState::kLoadable), kVelaAskOverwrite},
+      {VelaSaveMode::kSave, entry(VelaSaveFileState::kDamaged), kVelaAskOverwriteDamaged},
+      {VelaSaveMode::kLoad, entry(VelaSaveFileState::kMissing), nullptr},
+      {VelaSaveMode::kLoad, entry(VelaSaveFileState::kDamaged), nullptr},
+      {VelaSaveMode::kLoad, entry(VelaSaveFileState::kLoadable), kVelaAskLoad},
+      {VelaSaveMode::kLoad, entry(VelaSaveFileState::kLoadable, true), kVelaAskLoadEarlier},
+  };
+  for (const auto& c : cases) {
+    const char* asked = VelaSaveQuestion(c.mode, c.entry);
+    if (!c.question)
+      EXPECT_EQ(asked, nullptr);
+    else
+      EXPECT_STREQ(asked, c.question);
+  }
+}
+
+TEST(SaveScreenRulesTest, RotatingSavesComeNewestFirstAndTheLaterNameFirstInOneSecond) {
+  std::vector<VelaSaveFileRecord> records = {{"ss202608130900000.sav", 100},
+                                             {"ss202608130900001.sav", 100},
+                                             {"ss202608131000000.sav", 300},
+                                             {"ss202608121000000.sav", 50},
+                                             {"old_name_newer_time.sav", 200}};
+  VelaSortNewestFirst(&records);
+  std::vector<std::string> order;
+  for (const auto& record : records) order.push_back(record.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"ss202608131000000.sav", "old_name_newer_time.sav",
+                                             "ss202608130900001.sav", "ss202608130900000.sav",
+                                             "ss202608121000000.sav"}));
+}
+
+// ---- the screen ---------------------------------------------------------------------
+
+TEST_F(SaveScreenTest, ItOpensOnThePageOfTheLastSaveAndSaveModeHasFivePages) {
+  for (const auto& c : {std::pair{0, 0}, std::pair{37, 3}, std::pair{99, 4}, std::pair{-5, 0}}) {
+    SetLastSave(c.first);
+    VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+    ASSERT_TRUE(screen.Build());
+    EXPECT_EQ(screen.CurrentPage(), c.second) << c.first;
+    EXPECT_EQ(screen.PageCount(), 5);
+    EXPECT_EQ(screen.ScrollBar(4), nullptr);
+    EXPECT_EQ(screen.Entries(c.second).front().slot, c.second * 10 + 1);
+    EXPECT_EQ(screen.Entries(c.second).front().path, VelaSlotFileName(c.second * 10 + 1));
+  }
+  engine->GetGlobalCDB()->RemoveNode("hanamuroi");
+  VelaSaveScreen load(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(load.Build());
+  EXPECT_EQ(load.CurrentPage(), 0);
+  EXPECT_EQ(load.PageCount(), 7);
+  EXPECT_NE(load.ScrollBar(VelaSaveScreen::kHistoryPage), nullptr);
+}
+
+TEST_F(SaveScreenTest, TheRotatingPagesListTheirKindNewestFirst) {
+  PlayTo(engine.get(), 5);
+  const std::string folder_path = folder.File("savestream/");
+  std::vector<std::pair<std::string, int>> written = {
+      {"ss202601010000000.sav", 30}, {"ss202601010000001.sav", 10}, {"ss202601020000000.sav", 20}};
+  VelaSaveData& saves = engine->SaveData();
+  int autosaves = 0;
+  for (const auto& [name, age] : written) {
+    ref_ptr<VelaMemStream> stream(new VelaMemStream());
+    ASSERT_EQ(saves.SaveGame(stream.get(), kVelaRotatingHistory), S_OK);
+    Bytes bytes(stream->GetSize(), '\0');
+    stream->Seek(0);
+    stream->Read(bytes.data(), stream->GetSize());
+    WriteBytes(folder_path + name, bytes);
+    std::filesystem::last_write_time(folder_path + name,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(age));
+  }
+  ASSERT_EQ(saves.SaveRotating(kVelaRotatingAutosave), S_OK);
+  ++autosaves;
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  std::vector<std::string> names;
+  for (const VelaSaveEntry& entry : screen.Entries(VelaSaveScreen::kHistoryPage)) {
+    names.push_back(entry.FileName());
+    EXPECT_EQ(entry.slot, 0);
+    EXPECT_TRUE(entry.Loadable());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"ss202601010000001.sav", "ss202601020000000.sav", "ss202601010000000.sav"}));
+  EXPECT_EQ(static_cast<int>(screen.Entries(VelaSaveScreen::kAutosavePage).size()), autosaves);
+}
+
+TEST_F(SaveScreenTest, AnEntryShowsItsDateAndItsChapterInTheStyleOfItsLength) {
+  PlayTo(engine.get(), 5);
+  ASSERT_EQ(engine->SaveGameToFile(VelaSlotFileName(1), ""), S_OK);
+  vela_cdb::WriteString(engine->GetLocalCDB(), vela_local_key::kChapterTitle, "とても長い章の名前がここに入る");
+  ASSERT_EQ(engine->SaveGameToFile(VelaSlotFileName(2), ""), S_OK);
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  UsePendingKeys();
+  screen.Open();
+  EXPECT_EQ(screen.Entries(0)[0].ChapterTitle(), "一日目　港町");
+  VelaSaveEntryButton* short_title = screen.EntryButton(0, 0);
+  VelaSaveEntryButton* long_title = screen.EntryButton(0, 1);
+  ASSERT_TRUE(short_title && long_title);
+  ASSERT_TRUE(short_title->Date() && short_title->Title() && short_title->Thumbnail());
+  EXPECT_EQ(short_title->Date()->GetPos()[1], 66);   // "%info" 0
+  EXPECT_EQ(short_title->Title()->GetPos()[1], 20);  // "%info" 1, at its top
+  ASSERT_TRUE(long_title->Title());
+  EXPECT_EQ(long_title->Title()->GetPos()[1], 26);  // more than 22 bytes: 6 lower
+  EXPECT_EQ(short_title->Thumbnail()->GetSize().width, 76);  // drawn into "%thumb"
+  // The entry is its cell (264 x 102) less 8 x 3.
+  EXPECT_EQ(short_title->GetSize().width, 256);
+  EXPECT_EQ(short_title->GetSize().height, 99);
+  // An empty slot shows no date.
+  EXPECT_EQ(screen.EntryButton(0, 2)->Date(), nullptr);
+}
+
+TEST_F(SaveScreenTest, SavingTwiceInOneOpeningMakesOneHistorySaveAndRemembersTheSlot) {
+  PlayTo(engine.get(), 5);
+  auto history_count = [this] {
+    int count = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder.File("savestream")))
+      count += file.path().extension() == ".sav";
+    return count;
+  };
+  UsePendingKeys();
+  for (int opening = 1; opening <= 2; ++opening) {
+    VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+    ASSERT_TRUE(screen.Build());
+    OpenAndSettle(screen);
+    // The first opening starts on slot 1, the second on slot 2, the last
+    // saved into. Return asks, Return says yes; then the same for the slot
+    // beside it.
+    EXPECT_EQ(screen.List(0)->GetFocused(), opening - 1);
+    PressLater(VK_RETURN);
+    Wait(kQuestionOpens);
+    PressLater(VK_RETURN);
+    Wait(kQuestionCloses);
+    PressLater(opening == 1 ? VK_RIGHT : VK_LEFT);
+    PressLater(VK_RETURN);
+    Wait(kQuestionOpens);
+    PressLater(VK_RETURN);
+    Wait(kQuestionCloses);
+    ASSERT_TRUE(PollUntilKeysDone(screen));
+    EXPECT_EQ(history_count(), opening);
+    EXPECT_TRUE(screen.Entries(0)[0].Loadable());
+    EXPECT_TRUE(screen.Entries(0)[1].Loadable());
+    EXPECT_NE(screen.EntryButton(0, 1)->Date(), nullptr);  // rebuilt with what was saved
+    EXPECT_EQ(LastSave(), opening == 1 ? 2 : 1);
+    screen.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists("save/data001.sav"));
+  EXPECT_TRUE(std::filesystem::exists("save/data0000.sav"));  // the global data, saved on closing
+}
+
+TEST_F(SaveScreenTest, TheResultIsALoadOnlyWhenALoadWasConfirmed) {
+  PlayTo(engine.get(), 5);
+  ASSERT_EQ(engine->SaveGameToFile(VelaSlotFileName(1), ""), S_OK);
+  UsePendingKeys();
+  // Declined, then the screen closed by the cancel key.
+  Wait(kFocusTaken);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RIGHT);  // to "no"
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  PressLater(VK_ESCAPE);
+  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kLoad, Parts()), VelaScreenOutcome::kClosed);
+  EXPECT_FALSE(engine->HasPendingLoad());
+  // Saved, then closed: no load either.
+  Wait(kFocusTaken);
+  PressLater(VK_DOWN);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  PressLater(VK_ESCAPE);
+  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kSave, Parts()), VelaScreenOutcome::kClosed);
+  EXPECT_FALSE(engine->HasPendingLoad());
+  // Confirmed: the load is pending, and the game it holds is the save's.
+  Wait(kFocusTaken);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RETURN);
+  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kLoad, Parts()), VelaScreenOutcome::kLoadChosen);
+  ASSERT_TRUE(engine->HasPendingLoad());
+  IGStream* pending = nullptr;
+  ASSERT_EQ(engine->GetPendingLoad(&pending), S_OK);
+  ref_ptr<IGStream> stream = ref_ptr<IGStream>::Adopt(pending);
+  ref_ptr<VelaScenario> other = NewEngine();
+  EXPECT_TRUE(Succeeded(other->LoadGame(stream.get())));
+}
+
+// A cancel pressed to answer the question is let go after the question has
+// closed: that does not close the screen. A cancel pressed and let go
+// while no question is open does.
+TEST_F(SaveScreenTest, CancelClosesOnItsReleaseButNotAfterAnsweringAQuestion) {
+  PlayTo(engine.get(), 5);
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  HoldLater(VK_ESCAPE);  // answers no on its press
+  ASSERT_TRUE(PollUntilKeysDone(screen, 40)) << "the question's cancel closed the screen";
+  EXPECT_FALSE(std::filesystem::exists("save/data001.sav"));
+  Key(VK_ESCAPE, false);
+  EXPECT_TRUE(screen.Poll()) << "let go after the question had closed";
+  EXPECT_TRUE(screen.Poll());
+  PressLater(VK_ESCAPE);
+  Wait(2);
+  bool open = true;
+  for (int i = 0; i < 10 && open; ++i) open = screen.Poll();
+  EXPECT_FALSE(open);
+}
+
+}  // namespace
