@@ -295,3 +295,128 @@ TEST_F(SaveScreenTest, CancelClosesOnItsReleaseButNotAfterAnsweringAQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace savetest;
+
+// What a damaged file leaves to look at afterwards: its kind and its bytes.
+struct Left {
+  bool fifo = false;
+  bool folder = false;
+  Bytes bytes;
+};
+Left LeftAt(const std::string& path) {
+  Left left;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return left;
+  left.fifo = S_ISFIFO(info.st_mode);
+  left.folder = S_ISDIR(info.st_mode);
+  if (S_ISREG(info.st_mode)) left.bytes = ReadBytes(path);
+  return left;
+}
+bool operator==(const Left& a, const Left& b) { return a.fifo == b.fifo && a.folder == b.folder && a.bytes == b.bytes; }
+
+class DamagedSavesTest : public SaveScreenTest {
+ protected:
+  // Slots 1 to 6 hold what is not a save of this game; slot 7 a sound one.
+  void WriteDamaged() {
+    const Bytes good = SaveBytes();
+    VelaSaveHeader header;
+    ref_ptr<VelaMemStream> stream(new VelaMemStream(const_cast<char*>(good.data()), static_cast<uint32_t>(good.size())));
+    ASSERT_TRUE(VelaReadSaveHeader(stream.get(), kApp, &header));
+    Bytes thumbnail_byte = good, state_byte = good;
+    thumbnail_byte[kVelaSaveHeaderSize + header.description_size + 100] ^= 0x01;
+    state_byte[good.size() - kVelaSaveTrailerSize - 10] ^= 0x01;
+    WriteBytes(VelaSlotFileName(1), good.substr(0, good.size() / 2));  // cut
+    WriteBytes(VelaSlotFileName(2), SaveBytes("AnotherGame"));          // foreign
+    WriteBytes(VelaSlotFileName(3), thumbnail_byte);                    // one byte changed in the picture
+    WriteBytes(VelaSlotFileName(4), state_byte);                        // and in the state
+    ASSERT_EQ(mkfifo(VelaSlotFileName(5).c_str(), 0644), 0);            // a FIFO named like a save
+    std::filesystem::create_directories(VelaSlotFileName(6));          // a folder
+    WriteBytes(VelaSlotFileName(7), good);
+    for (int slot = 1; slot <= 7; ++slot) before_.push_back(LeftAt(VelaSlotFileName(slot)));
+  }
+  void ExpectLeftAsTheyWere() {
+    for (int slot = 1; slot <= 7; ++slot) EXPECT_TRUE(LeftAt(VelaSlotFileName(slot)) == before_[slot - 1]) << slot;
+  }
+
+  std::vector<Left> before_;
+};
+
+TEST_F(DamagedSavesTest, EachIsListedAsDamagedWithItsNameAndCannotBeLoaded) {
+  WriteDamaged();
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  const std::vector<VelaSaveEntry>& entries = screen.Entries(0);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(entries[i].Damaged()) << entries[i].path;
+    EXPECT_EQ(VelaSaveQuestion(VelaSaveMode::kLoad, entries[i]), nullptr);
+    EXPECT_EQ(engine->SaveData().ReadLoadableSave(entries[i].path), nullptr) << entries[i].path;
+  }
+  EXPECT_TRUE(entries[6].Loadable());
+  EXPECT_FALSE(entries[7].Exists());
+  UsePendingKeys();
+  OpenAndSettle(screen);
+  VelaSaveEntryButton* cut = screen.EntryButton(0, 0);
+  ASSERT_TRUE(cut);
+  EXPECT_NE(cut->Label(), nullptr);
+  EXPECT_NE(cut->FileNameText(), nullptr);
+  EXPECT_EQ(cut->Date(), nullptr);
+  // Chosen: no question, no load; the notice goes and the screen stays.
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  PressLater(VK_DOWN);  // slot 3 (the picture's byte)
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  ASSERT_TRUE(PollUntilKeysDone(screen, 200));
+  EXPECT_FALSE(engine->HasPendingLoad());
+  EXPECT_FALSE(screen.LoadChosen());
+  screen.Close();
+  ExpectLeftAsTheyWere();
+}
+
+// The FIFO is never opened and the others are read once, when the list is
+// built: a file that changes afterwards keeps the look it was read with
+// until it is saved into.
+TEST_F(DamagedSavesTest, FilesAreReadOnceWhenTheListIsBuilt) {
+  WriteDamaged();
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  WriteBytes(VelaSlotFileName(7), "changed");
+  std::filesystem::remove(VelaSlotFileName(1));
+  EXPECT_TRUE(screen.Entries(0)[6].Loadable());
+  EXPECT_TRUE(screen.Entries(0)[0].Damaged());
+  // Loading what changed meanwhile is refused: the file is checked again.
+  EXPECT_EQ(engine->SaveData().ReadLoadableSave(VelaSlotFileName(7)), nullptr);
+}
+
+TEST_F(DamagedSavesTest, ADamagedSlotIsOverwrittenOnlyAfterTheQuestionThatSaysSo) {
+  WriteDamaged();
+  PlayTo(engine.get(), 5);
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  EXPECT_STREQ(VelaSaveQuestion(VelaSaveMode::kSave, screen.Entries(0)[1]), kVelaAskOverwriteDamaged);
+  // Slot 1: declined. Slot 2 (foreign): yes.
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RIGHT);
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(LeftAt(VelaSlotFileName(1)) == before_[0]);
+  PressLater(VK_RIGHT);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(screen.Entries(0)[1].Loadable());
+  EXPECT_EQ(engine->SaveData().CheckSaveFile(VelaSlotFileName(2)).state, VelaSaveFileState::kLoadable);
+  screen.Close();
+  for (int slot : {1, 3, 4, 5, 6, 7}) EXPECT_TRUE(LeftAt(VelaSlotFileName(slot)) == before_[slot - 1]) << slot;
+}
+
+}  // namespace
