@@ -309,13 +309,13 @@ void VelaSaveScreen::Open() {
   const int32_t last = vela_cdb::ReadLong(parts_.global, kVelaLastSaveKey);
   const int32_t remembered = last >= 1 && last <= kVelaSaveLastSlot ? (last - 1) % kVelaSaveSlotsPerPage : 0;
   pages_[current_].list->SetRemembered(remembered);
-  ShowPage(current_, true);
+  ShowPage(current_, true, true);
   Fade(kPageFadeMs);
   title_opening_ = true;
   title_clock_.Set(0, 0);
 }
 
-void VelaSaveScreen::ShowPage(int32_t page, bool shown) {
+void VelaSaveScreen::ShowPage(int32_t page, bool shown, bool focus_entry) {
   Page& p = pages_[page];
   p.list->SetVisible(shown);
   for (IGSprite* part : std::initializer_list<IGSprite*>{p.bar.get(), p.up.get(), p.down.get()})
@@ -324,7 +324,11 @@ void VelaSaveScreen::ShowPage(int32_t page, bool shown) {
   if (!shown) return;
   const int32_t remembered = std::max(0, p.list->GetFocused());
   p.list->MakeVisibleEntries();
-  if (p.list->GetCount() > 0) p.list->FocusEntry(remembered);
+  if (p.list->GetCount() == 0) return;
+  if (focus_entry)
+    p.list->FocusEntry(remembered);
+  else
+    p.list->ScrollIntoView(remembered);
 }
 
 // focus: the entry the keys go on from, or -1 to leave the focus where it
@@ -333,11 +337,11 @@ void VelaSaveScreen::SwitchPage(int32_t page, int32_t focus) {
   if (page == current_ || page < 0 || page >= page_count_) return;
   IGSprite* kept_focus = host_.Focus();
   KeepAndStep();
-  ShowPage(current_, false);
+  ShowPage(current_, false, false);
   current_ = page;
   VelaGridList* list = pages_[page].list.get();
   if (focus >= 0) list->SetRemembered(std::min(focus, list->GetCount() - 1));
-  ShowPage(page, true);
+  ShowPage(page, true, focus >= 0);
   // The keys stay where they were (on the page buttons), or go to the page's
   // button when the page has no entry to go to.
   IGUISprite* keep = focus < 0 ? dynamic_cast<IGUISprite*>(kept_focus) : nullptr;

@@ -141,7 +141,9 @@ class VelaSaveScreen {
   ref_ptr<VelaUIButton> MakeEntry(int32_t page, int32_t index);
   VelaRect LayoutRect(const char* layer, int32_t index, VelaRect fallback) const;
 
-  void ShowPage(int32_t page, bool shown);
+  // Shows or hides a page; shown, its remembered entry takes the focus when
+  // focus_entry says so.
+  void ShowPage(int32_t page, bool shown, bool focus_entry);
   void SwitchPage(int32_t page, int32_t focus);
   void KeepAndStep();
   void Fade(int32_t ms);

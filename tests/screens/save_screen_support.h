@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "scenario/resource_opener.h"
 #include "scenario/save_support.h"
+#include "screen_kit/message_window.h"
 #include "screens/save_screen.h"
 #include "storage/story_keys.h"
 #include "support/screen_support.h"
@@ -168,6 +169,11 @@ class SaveScreenTest : public screentest::ScreenTest {
     pending_.push_back([this, key] { Key(key, true); });
     pending_.push_back([this, key] { Key(key, false); });
   }
+  // A button of a virtual gamepad, pressed one frame and let go the next.
+  void PadLater(int pad, uint32_t button) {
+    pending_.push_back([pad, button] { platform::SetVirtualGamepadButton(pad, button, true); });
+    pending_.push_back([pad, button] { platform::SetVirtualGamepadButton(pad, button, false); });
+  }
   void HoldLater(uint32_t key) {
     pending_.push_back([this, key] { Key(key, true); });
   }
@@ -182,10 +188,24 @@ class SaveScreenTest : public screentest::ScreenTest {
         pending_.erase(pending_.begin());
       }
       if (++steps_ > 5000) throw std::runtime_error("the screen never ended");
+      notice_seen_ = notice_seen_ || NoticeShown();
       Step();
     };
   }
   bool KeysDone() const { return pending_.empty(); }
+  // A notice window stood in the root job at some step since the last call.
+  bool TakeNoticeSeen() {
+    const bool seen = notice_seen_;
+    notice_seen_ = false;
+    return seen;
+  }
+  bool NoticeShown() {
+    bool found = false;
+    VelaJobEnum* children = root->BeginEnum();
+    while (IGJob* child = root->EnumNext(children)) found = found || dynamic_cast<VelaMessageWindow*>(child);
+    root->EndEnum(children);
+    return found;
+  }
 
   // Opens the screen and lets the frames pass until its first entry has
   // the focus.
@@ -209,6 +229,7 @@ class SaveScreenTest : public screentest::ScreenTest {
   std::string previous_folder_;
   std::vector<std::function<void()>> pending_;
   int steps_ = 0;
+  bool notice_seen_ = false;
 };
 
 }  // namespace savetest

@@ -4,6 +4,8 @@
 // files (listed, refused, left as they are), failed saves, and the keys.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -417,6 +419,192 @@ TEST_F(DamagedSavesTest, ADamagedSlotIsOverwrittenOnlyAfterTheQuestionThatSaysSo
   EXPECT_EQ(engine->SaveData().CheckSaveFile(VelaSlotFileName(2)).state, VelaSaveFileState::kLoadable);
   screen.Close();
   for (int slot : {1, 3, 4, 5, 6, 7}) EXPECT_TRUE(LeftAt(VelaSlotFileName(slot)) == before_[slot - 1]) << slot;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace savetest;
+
+// A write the disk cannot take (as a full disk refuses it): the file size
+// limit of the process, whose signal is ignored meanwhile.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signal_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t signal_;
+};
+
+// A save that fails is told and changes nothing: the old file stays, no
+// history save is made, the last slot is not moved, the screen goes on.
+TEST_F(SaveScreenTest, ASaveThatFailsIsToldAndTheOldFileStays) {
+  PlayTo(engine.get(), 5);
+  const Bytes old_save = SaveBytes();
+  WriteBytes(VelaSlotFileName(1), old_save);
+  SetLastSave(7);
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  screen.List(0)->FocusEntry(0);
+  for (int i = 0; i < 3; ++i) screen.Poll();
+  {
+    FileSizeLimit full(1024);
+    PressLater(VK_RETURN);
+    Wait(kQuestionOpens);
+    PressLater(VK_RETURN);
+    Wait(kQuestionCloses);
+    ASSERT_TRUE(PollUntilKeysDone(screen));
+  }
+  EXPECT_TRUE(TakeNoticeSeen());
+  EXPECT_EQ(ReadBytes(VelaSlotFileName(1)), old_save);
+  EXPECT_TRUE(std::filesystem::is_empty("savestream"));
+  EXPECT_EQ(LastSave(), 7);
+  EXPECT_TRUE(screen.Entries(0)[0].Loadable());
+  screen.Close();
+}
+
+TEST_F(SaveScreenTest, WithoutASavePointNothingIsWritten) {
+  ASSERT_EQ(engine->NewGame("start"), S_OK);  // no page shown yet
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kSave, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  PressLater(VK_RETURN);
+  Wait(kQuestionOpens);
+  PressLater(VK_RETURN);
+  Wait(kQuestionCloses);
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(TakeNoticeSeen());
+  EXPECT_FALSE(std::filesystem::exists(VelaSlotFileName(1)));
+  EXPECT_EQ(LastSave(), 0);
+  screen.Close();
+}
+
+// The keys alone: along the row, past its side to the page beside it, up to
+// the page buttons and along them, down again to the entry left.
+TEST_F(SaveScreenTest, TheKeysMoveAlongThePagesAndOntoThePageButtons) {
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  auto focus_is = [this](IGSprite* sprite) { return root->GetFocus() == sprite; };
+  EXPECT_TRUE(focus_is(screen.EntryButton(0, 0)));
+  PressLater(VK_DOWN);
+  PressLater(VK_DOWN);
+  PressLater(VK_RIGHT);
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(focus_is(screen.EntryButton(0, 5)));
+  PressLater(VK_RIGHT);  // past the right column: page 2, the same row, left
+  ASSERT_TRUE(PollUntilKeysDone(screen, 6));
+  EXPECT_EQ(screen.CurrentPage(), 1);
+  EXPECT_TRUE(focus_is(screen.EntryButton(1, 4)));
+  EXPECT_EQ(screen.PanelIndex(), 4);
+  PressLater(VK_LEFT);  // and back
+  ASSERT_TRUE(PollUntilKeysDone(screen, 6));
+  EXPECT_EQ(screen.CurrentPage(), 0);
+  EXPECT_TRUE(focus_is(screen.EntryButton(0, 5)));
+  PressLater(VK_UP);
+  PressLater(VK_UP);
+  PressLater(VK_UP);  // from the first row: the page's button
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(focus_is(screen.PageButton(0)));
+  PressLater(VK_RIGHT);
+  PressLater(VK_RIGHT);
+  PressLater(VK_RETURN);  // page 3 by its button; the keys stay on the buttons
+  ASSERT_TRUE(PollUntilKeysDone(screen, 6));
+  EXPECT_EQ(screen.CurrentPage(), 2);
+  EXPECT_TRUE(focus_is(screen.PageButton(2)));
+  PressLater(VK_DOWN);
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(focus_is(screen.EntryButton(2, 0)));
+  screen.Close();
+}
+
+// The history page scrolls: the keys past the rows in view, the buttons by
+// three rows, and only the entries in view are made.
+TEST_F(SaveScreenTest, TheHistoryPageScrollsAndMakesOnlyTheEntriesInView) {
+  PlayTo(engine.get(), 5);
+  ref_ptr<VelaMemStream> stream(new VelaMemStream());
+  ASSERT_EQ(engine->SaveGame(stream.get(), kVelaRotatingHistory), S_OK);
+  Bytes bytes(stream->GetSize(), '\0');
+  stream->Seek(0);
+  stream->Read(bytes.data(), stream->GetSize());
+  for (int i = 0; i < 30; ++i) WriteBytes(VelaFormat("savestream/ss2026010100%02d000.sav", i), bytes);
+  SetLastSave(0);
+  UsePendingKeys();
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);
+  ASSERT_EQ(screen.Entries(VelaSaveScreen::kHistoryPage).size(), 30u);
+  screen.PageButton(VelaSaveScreen::kHistoryPage)->SetOn(true);
+  for (int i = 0; i < 6; ++i) screen.Poll();
+  ASSERT_EQ(screen.CurrentPage(), VelaSaveScreen::kHistoryPage);
+  VelaGridList* list = screen.List(VelaSaveScreen::kHistoryPage);
+  EXPECT_EQ(list->GetScroll(), 0);
+  EXPECT_NE(list->Entry(9), nullptr);
+  EXPECT_EQ(list->Entry(12), nullptr);  // not in view: not made, its thumbnail not made
+  EXPECT_EQ(screen.Entries(VelaSaveScreen::kHistoryPage)[12].thumbnail, nullptr);
+  screen.ScrollButton(VelaSaveScreen::kHistoryPage, true)->SetOn(true);
+  for (int i = 0; i < 3; ++i) screen.Poll();
+  EXPECT_EQ(list->GetScroll(), 3 * list->GetCellSize().height);
+  EXPECT_NE(list->Entry(12), nullptr);
+  screen.ScrollButton(VelaSaveScreen::kHistoryPage, false)->SetOn(true);
+  for (int i = 0; i < 3; ++i) screen.Poll();
+  EXPECT_EQ(list->GetScroll(), 0);
+  list->FocusEntry(8);
+  for (int i = 0; i < 3; ++i) screen.Poll();
+  PressLater(VK_DOWN);  // below the last row in view
+  ASSERT_TRUE(PollUntilKeysDone(screen));
+  EXPECT_EQ(list->GetFocused(), 10);
+  EXPECT_EQ(list->GetScroll(), list->CellRect(10).bottom - list->GetSize().height);
+  EXPECT_EQ(screen.ScrollBar(VelaSaveScreen::kHistoryPage)->GetScroll(), list->GetScroll());
+  screen.Close();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace savetest;
+
+// A gamepad alone: the d-pad to slot 3, A to choose and to answer yes, B to
+// close (on its release); then A loads what was saved.
+TEST_F(SaveScreenTest, AGamepadAloneSavesLoadsAndCloses) {
+  const int pad = platform::AttachVirtualGamepad();
+  if (pad < 0) GTEST_SKIP() << "no virtual gamepad here";
+  PlayTo(engine.get(), 5);
+  UsePendingKeys();
+  Wait(kFocusTaken);
+  PadLater(pad, platform::kPadDown);
+  PadLater(pad, platform::kPadA);
+  Wait(kQuestionOpens);
+  PadLater(pad, platform::kPadA);
+  Wait(kQuestionCloses);
+  PadLater(pad, platform::kPadB);
+  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kSave, Parts()), VelaScreenOutcome::kClosed);
+  EXPECT_TRUE(std::filesystem::exists(VelaSlotFileName(3)));
+  EXPECT_EQ(LastSave(), 3);
+  Wait(kFocusTaken);
+  PadLater(pad, platform::kPadA);  // the screen opens on slot 3
+  Wait(kQuestionOpens);
+  PadLater(pad, platform::kPadA);
+  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kLoad, Parts()), VelaScreenOutcome::kLoadChosen);
+  EXPECT_TRUE(engine->HasPendingLoad());
+  platform::DetachVirtualGamepad(pad);
 }
 
 }  // namespace
