@@ -226,7 +226,13 @@ class SpriteRuns final : public IGTextRunSink {
 
 }  // namespace
 
+VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine) {
+  if (!sink) return E_FAIL;
+  MessageReader reader(sink, ReadNames(engine));
+  return reader.Read(text);
+}
+
 VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine) {
   SpriteRuns runs(sprite);
-  return PrepareMessageText(&runs, text, engine);
+  return VelaPreparePageText(&runs, text, engine);
 }

@@ -29,7 +29,10 @@ std::string VelaReplaceFaceMarks(std::string_view text);
 // The player's name comes from the engine's local CDB ("namemod/...").
 VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
 
-// The text window's page text: the message prepared as above into a text
-// sprite (the save screen's information panel shows a saved page's text
-// with it). The names are those of the game in play.
+// The text window's page text: the message prepared as above, but with the
+// face marks as they are written (the small screen sets have no
+// pictographs); into a text sprite with VelaAddPageText (the save screen's
+// information panel shows a saved page's text with it). The names are those
+// of the game in play.
+VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
 VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine);

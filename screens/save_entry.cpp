@@ -130,8 +130,25 @@ ref_ptr<IGBg> VelaMakeEntryThumbnail(const VelaSaveEntry& entry, IGCDBNode* tabl
   return picture;
 }
 
+namespace {
+
+// Digits in a row: the sprite holds them (a job that only its parent holds
+// leaves the tree).
+class NumberSprite final : public VelaSprite {
+ public:
+  void Add(ref_ptr<IGSpriteBg> digit) {
+    AddChild(digit.get(), 0);
+    digits_.push_back(std::move(digit));
+  }
+
+ private:
+  std::vector<ref_ptr<IGSpriteBg>> digits_;
+};
+
+}  // namespace
+
 ref_ptr<IGSprite> VelaMakeNumberSprite(IGBg* digits, int32_t number) {
-  ref_ptr<VelaSprite> sprite(new VelaSprite());
+  ref_ptr<NumberSprite> sprite(new NumberSprite());
   if (!digits) return sprite;
   const VelaBgInfo info(digits);
   std::vector<VelaRect> cells;
@@ -145,7 +162,7 @@ ref_ptr<IGSprite> VelaMakeNumberSprite(IGBg* digits, int32_t number) {
     digit->SetCell(c - '0');
     digit->SetPos(x, 0, 0);
     x += digit->GetSize().width;
-    sprite->AddChild(digit.get(), 0);
+    sprite->Add(std::move(digit));
   }
   sprite->SetSize(x, cells.empty() ? 0 : cells[0].Height());
   return sprite;
@@ -197,10 +214,11 @@ void VelaSaveEntryButton::AddReadable(const VelaSavePictures& pictures, const Ve
   title_ = chapter.empty() ? nullptr : TextSprite(chapter, style.font_set, info.GetLayerRectOrFrame("%info", 1), style.drop);
   if (title_) AddChild(title_.get(), kTextPriority);
   if (!entry.file.resumes_earlier) return;
-  // The mark sits to the right of the number.
+  // The mark follows the number.
   const VelaRect num = info.GetLayerRectOrFrame("%num", 0);
-  const int32_t left = num.left + (number_ ? number_->GetSize().width + 6 : 0);
-  const VelaRect place{left, num.top, std::max(left + 1, num.right + 64), num.bottom};
+  const int32_t left = num.left + (number_ ? number_->GetSize().width + 8 : 0);
+  const VelaRect title_place = info.GetLayerRectOrFrame("%info", 1);
+  const VelaRect place{left, num.top, std::max(left + 1, title_place.right), num.top + 20};
   mark_ = TextSprite(kVelaEarlierMark, vela_id::kScreenSmallFontSet, place);
   if (mark_) AddChild(mark_.get(), kTextPriority);
 }

@@ -529,11 +529,11 @@ def save_parts():
     out["save/btn_page"] = six_cell_buttons(7 * 64, 32, pages, "the page buttons: pages 1-5, the history saves and "
                                             "the automatic saves", font_size=16)
 
-    # An entry: the thumbnail at the top left, the number beside it and the
-    # chapter title under the number (two lines of the message font), the
-    # date along the bottom.
+    # An entry: a small thumbnail at the top left with the number beside it,
+    # the chapter title under the number and the date along the bottom, each
+    # a line of the message font (a title of eight characters fills its line).
     looks = ["off", "on", "focus", "select", "disable"]
-    thumb = (6, 4, 82, 61)
+    thumb = (4, 4, 48, 37)
     data = Picture(256, 96, cells=5, comment="a save entry in five looks: normal, on, focused, chosen, disabled")
     empty = Picture(256, 96, cells=5, comment="an empty save slot in the same five looks")
     for i, look in enumerate(looks):
@@ -542,15 +542,17 @@ def save_parts():
             button_face(ctx, (0, 0, 256, 96), state, r=10)
             ctx.rectangle(thumb[0], thumb[1], thumb[2] - thumb[0], thumb[3] - thumb[1])
             fill(ctx, rgb("#000000", 0.3))
+            ctx.rectangle(8, 66, 240, 1)
+            fill(ctx, rgb("#FFFFFF", 0.25))
         with empty.cell(i) as ctx:
             button_face(ctx, (0, 0, 256, 96), state, r=10)
             rounded_rect(ctx, 0, 0, 256, 96, 10)
             fill(ctx, rgb("#000000", 0.3))
             text_in_box(ctx, "NO DATA", (0, 0, 256, 96), 18, rgb("#9AA8C8"), bold=True)
-    data.layer("%num", (88, 4, 160, 20))
+    data.layer("%num", (54, 6, 110, 22))
     data.layer("%thumb", thumb)
-    data.layer("%info", (8, 66, 252, 94))
-    data.layer("%info", (88, 20, 252, 66))
+    data.layer("%info", (8, 68, 256, 96))
+    data.layer("%info", (52, 30, 256, 64))
     out["save/data"] = data
     out["save/data_non"] = empty
     out["save/dig_s"] = digits(12, 16, "small digits 0-9")

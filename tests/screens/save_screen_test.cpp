@@ -32,6 +32,14 @@ constexpr int kQuestionOpens = VelaYesNoWindow::kOpenMs / 20 + 2;
 constexpr int kFocusTaken = 8;  // the screen's opening frames
 constexpr int kQuestionCloses = (VelaYesNoWindow::kCloseHoldMs + VelaYesNoWindow::kCloseMs) / 20 + 2;
 
+int ChildCount(IGJob* job) {
+  int count = 0;
+  VelaJobEnum* children = job->BeginEnum();
+  while (job->EnumNext(children)) ++count;
+  job->EndEnum(children);
+  return count;
+}
+
 // ---- the rules ---------------------------------------------------------------------
 
 TEST(SaveScreenRulesTest, TheOpeningPageFollowsTheLastSaveHeldToTheSlots) {
@@ -192,8 +200,13 @@ TEST_F(SaveScreenTest, AnEntryShowsItsDateAndItsChapterInTheStyleOfItsLength) {
   // The entry is its cell (264 x 102) less 8 x 3.
   EXPECT_EQ(short_title->GetSize().width, 256);
   EXPECT_EQ(short_title->GetSize().height, 99);
-  // An empty slot shows no date.
+  // An empty slot shows no date, but its number: slot 10 in two digits,
+  // still there after some frames.
   EXPECT_EQ(screen.EntryButton(0, 2)->Date(), nullptr);
+  for (int i = 0; i < 3; ++i) screen.Poll();
+  ASSERT_TRUE(screen.EntryButton(0, 9)->Number());
+  EXPECT_EQ(ChildCount(screen.EntryButton(0, 9)->Number()), 2);
+  EXPECT_EQ(screen.EntryButton(0, 9)->Number()->GetSize().width, 24);
 }
 
 TEST_F(SaveScreenTest, SavingTwiceInOneOpeningMakesOneHistorySaveAndRemembersTheSlot) {
