@@ -325,6 +325,8 @@ void VelaSaveScreen::ShowPage(int32_t page, bool shown, bool focus_entry) {
   const int32_t remembered = std::max(0, p.list->GetFocused());
   p.list->MakeVisibleEntries();
   if (p.list->GetCount() == 0) return;
+  // The panel shows the entry the keys come back to.
+  p.list->SetRemembered(remembered);
   if (focus_entry)
     p.list->FocusEntry(remembered);
   else

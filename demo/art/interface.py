@@ -497,8 +497,8 @@ def save_parts():
     screen.layer("%info", (584, 76, 788, 586))
     screen.layer("%info_num", (598, 88, 700, 118))
     screen.layer("%info_thumb", (598, 124, 774, 256))
-    screen.layer("%info_title", (586, 262, 786, 298))
-    screen.layer("%info_text", (588, 300, 784, 582))
+    screen.layer("%info_title", (586, 262, 786, 326))
+    screen.layer("%info_text", (588, 330, 784, 582))
     out["save/save"] = screen
 
     ttl = Picture(800, 64, comment="the title band of the save screen")
@@ -566,7 +566,7 @@ def save_parts():
     frame.ctx.set_source_rgba(*GOLD[:3], 0.8)
     frame.ctx.set_line_width(2)
     frame.ctx.stroke()
-    frame.ctx.rectangle(14, 222, 176, 1)
+    frame.ctx.rectangle(14, 252, 176, 1)
     fill(frame.ctx, rgb("#FFFFFF", 0.35))
     out["save/info_frm"] = frame
     out["save/scr_up"] = single_button(24, 24, arrow("up"), "scroll up", r=6)
