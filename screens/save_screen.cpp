@@ -456,15 +456,30 @@ void VelaSaveScreen::FollowScrollButtons() {
 }
 
 // Down from the page buttons and the close button comes back to the list's
-// remembered entry.
+// remembered entry; the shoulder buttons (Page Up and Page Down) turn the
+// pages, the keys staying on the same entry or on the page buttons.
 void VelaSaveScreen::FollowKeys() {
   IGInput* input = host_.Input();
   IGSprite* focus = host_.Focus();
-  if (!input || !focus || DialogOpen() || !(input->GetState(kCodeDown) & kInputTriggered)) return;
+  if (!input || DialogOpen()) return;
+  VelaGridList* list = pages_[current_].list.get();
+  const bool on_entry = focus && list->GetFocused() >= 0 && focus == list->Entry(list->GetFocused());
+  const int32_t turn = PageTurn(input);
+  if (turn != 0) return SwitchPage(current_ + turn, on_entry ? list->GetFocused() : -1);
+  if (!focus || !(input->GetState(kCodeDown) & kInputTriggered)) return;
   bool on_row = focus == close_.get();
   for (int32_t page = 0; page < page_count_; ++page) on_row = on_row || focus == pages_[page].tab.get();
-  VelaGridList* list = pages_[current_].list.get();
   if (on_row && list->GetCount() > 0) list->FocusEntry(std::max(0, list->GetFocused()));
+}
+
+// -1, +1 or 0. The wheel is bound to the same codes: it scrolls the list
+// instead.
+int32_t VelaSaveScreen::PageTurn(IGInput* input) const {
+  IGMouse* mouse = host_.Mouse();
+  if (mouse && mouse->GetWheel() != 0) return 0;
+  if (input->GetState(kActionScrollUp) & kInputTriggered) return -1;
+  if (input->GetState(kActionScrollDown) & kInputTriggered) return 1;
+  return 0;
 }
 
 // ---- the information panel -------------------------------------------------------------

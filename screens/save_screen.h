@@ -17,8 +17,9 @@
 //
 // Without the pointer: the direction keys (and the gamepad's d-pad and
 // stick) move between the entries, past a page's side to the page beside
-// it, up onto the page buttons and back down; Return (A) chooses; Escape
-// (B, the right button) closes once it is let go.
+// it, up onto the page buttons and back down; the shoulder buttons (Page Up,
+// Page Down) turn the pages; Return (A) chooses; Escape (B, the right
+// button) closes once it is let go.
 #pragma once
 
 #include <array>
@@ -159,6 +160,7 @@ class VelaSaveScreen {
   void FollowPageButtons();
   void FollowScrollButtons();
   void FollowKeys();
+  int32_t PageTurn(IGInput* input) const;
   void WatchCancel();
   bool DialogOpen() const;
   void Refresh();

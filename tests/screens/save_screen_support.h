@@ -50,7 +50,13 @@ class SaveScreenTest : public screentest::ScreenTest {
     ASSERT_EQ(GetInterfaceMng()->LoadModule(kSecure), S_OK);
     for (const VelaGUID& set : {vela_id::kScreen12FontSet, vela_id::kScreenTitleFontSet})
       ASSERT_EQ(VelaRegisterStyleString(maker.get(), set, font.get(), "<font color=FFFFFFFF>"), S_OK);
+    // The game's bindings of the actions the screen reads.
     input->AddKey(kActionCancel, platform::VK_ESCAPE);
+    input->AddKey(kActionCancel, platform::kPadB);
+    input->AddKey(kActionScrollUp, platform::VK_PRIOR);
+    input->AddKey(kActionScrollUp, platform::kPadLeftShoulder);
+    input->AddKey(kActionScrollDown, platform::VK_NEXT);
+    input->AddKey(kActionScrollDown, platform::kPadRightShoulder);
     WriteCommonPictures();
     WriteSavePictures();
     WriteStory();

@@ -595,7 +595,8 @@ namespace {
 using namespace savetest;
 
 // A gamepad alone: the d-pad to slot 3, A to choose and to answer yes, B to
-// close (on its release); then A loads what was saved.
+// close (on its release); the shoulders turn the pages; then A loads what
+// was saved.
 TEST_F(SaveScreenTest, AGamepadAloneSavesLoadsAndCloses) {
   const int pad = platform::AttachVirtualGamepad();
   if (pad < 0) GTEST_SKIP() << "no virtual gamepad here";
@@ -611,11 +612,23 @@ TEST_F(SaveScreenTest, AGamepadAloneSavesLoadsAndCloses) {
   EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kSave, Parts()), VelaScreenOutcome::kClosed);
   EXPECT_TRUE(std::filesystem::exists(VelaSlotFileName(3)));
   EXPECT_EQ(LastSave(), 3);
-  Wait(kFocusTaken);
-  PadLater(pad, platform::kPadA);  // the screen opens on slot 3
+  // The shoulder buttons turn the pages, the keys staying on the same entry.
+  VelaSaveScreen screen(host, VelaSaveMode::kLoad, Parts());
+  ASSERT_TRUE(screen.Build());
+  OpenAndSettle(screen);  // on slot 3
+  PadLater(pad, platform::kPadRightShoulder);
+  ASSERT_TRUE(PollUntilKeysDone(screen, 6));
+  EXPECT_EQ(screen.CurrentPage(), 1);
+  EXPECT_EQ(root->GetFocus(), screen.EntryButton(1, 2));
+  PadLater(pad, platform::kPadLeftShoulder);
+  ASSERT_TRUE(PollUntilKeysDone(screen, 6));
+  EXPECT_EQ(screen.CurrentPage(), 0);
+  EXPECT_EQ(root->GetFocus(), screen.EntryButton(0, 2));
+  PadLater(pad, platform::kPadA);
   Wait(kQuestionOpens);
   PadLater(pad, platform::kPadA);
-  EXPECT_EQ(VelaShowSaveLoadScreen(host, VelaSaveMode::kLoad, Parts()), VelaScreenOutcome::kLoadChosen);
+  EXPECT_FALSE(PollUntilKeysDone(screen));
+  EXPECT_TRUE(screen.LoadChosen());
   EXPECT_TRUE(engine->HasPendingLoad());
   platform::DetachVirtualGamepad(pad);
 }
