@@ -9,11 +9,13 @@
 #include "framework/app/app.h"
 #include "framework/component/interface_mng.h"
 #include "game/game_app.h"
+#include "game/game_content.h"
 #include "game/program_classes.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/input_injection.h"
 #include "platform/instance_lock.h"
+#include "platform/message_box.h"
 #include "platform/process.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
@@ -21,8 +23,11 @@
 
 namespace {
 
-constexpr const char kInstanceName[] = "MIREKOSTA_APP";
 constexpr const char kClassName[] = "MIREKOSTA_APP_CLASS";
+// How long a second start waits for the running copy to show its window.
+constexpr int kShowWaitMs = 3000;
+// The exit status of a second start whose running copy did not answer.
+constexpr int kAlreadyRunningStatus = 3;
 constexpr const char kConfigFile[] = "config.cfg";
 
 void PrintUsage(const char* program) {
@@ -48,7 +53,12 @@ void PrintUsage(const char* program) {
       "                       back start up down left right lb rb)\n"
       "\n"
       "  -h, --help     show this help and exit\n"
-      "  -V, --version  show the version and exit\n",
+      "  -V, --version  show the version and exit\n"
+      "\n"
+      "One copy of a game runs at a time: a second start brings the running\n"
+      "copy's window to the front and ends. Exit status: 0, 1 when the game\n"
+      "cannot start, 2 for a wrong command line, 3 when the game runs already\n"
+      "and its window could not be brought to the front.\n",
       program);
 }
 
@@ -147,6 +157,16 @@ class PadScriptedGame final : public VelaGameApp {
   uint32_t start_ms_ = 0;
 };
 
+// Another copy of this game holds the lock: its window comes to the front,
+// or, when that copy does not answer, the player is told.
+int AnotherCopyRuns(const std::string& identification) {
+  if (platform::AskRunningInstanceToShow(identification, kShowWaitMs)) return 0;
+  const std::string text = std::string("「") + kGameTitle +
+                           "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
+  platform::ShowMessageBox(kGameTitle, text, platform::BoxKind::kOk, false);
+  return kAlreadyRunningStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,7 +184,8 @@ int main(int argc, char** argv) {
   }
 
   platform::InstanceLock instance;
-  if (!instance.Acquire(kInstanceName)) return 0;  // another copy runs
+  const std::string identification = VelaGameIdentification();
+  if (!instance.Acquire(identification)) return AnotherCopyRuns(identification);
 
   VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
   VelaAppDescription description;

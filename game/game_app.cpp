@@ -24,6 +24,7 @@ constexpr const char kConfigFile[] = "config.cfg";
 constexpr int32_t kLoadFailedNoticeMs = 3000;
 constexpr int32_t kMovedEarlierNoticeMs = 4000;
 constexpr int32_t kFadeEasing = 4;
+constexpr int32_t kGlobalDataNoticeMs = 5000;
 
 VelaGameApp* g_game_app = nullptr;
 
@@ -151,6 +152,7 @@ void VelaGameApp::RegisterInterfaceSounds() {
 
 void VelaGameApp::RunTitleLoop() {
   for (;;) {
+    TellGlobalDataNotice();
     const int32_t choice = services_->RunTitle(CountExitFlags(), screens_.Available());
     if (choice == kTitleChoiceQuit) return;
     OnTitleChoice(choice);
@@ -184,6 +186,11 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
     default:
       break;  // the title again
   }
+}
+
+void VelaGameApp::TellGlobalDataNotice() {
+  for (std::string notice; !(notice = engine_->SaveData().TakeGlobalNotice()).empty();)
+    services_->ShowNotice(notice.c_str(), kGlobalDataNoticeMs, engine_.get());
 }
 
 // ---- one play of the story -------------------------------------------------------------

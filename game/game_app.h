@@ -122,6 +122,9 @@ class VelaGameApp : public VelaApp {
   void StopMusic(int32_t fade_out_ms);
   // The sound effects the screens' buttons play by id.
   void RegisterInterfaceSounds();
+  // What the engine has to tell about the global data (a refused file, a
+  // write that failed), each once, before the title.
+  void TellGlobalDataNotice();
 
   std::unique_ptr<VelaGameServices> services_;
   IGFrameHost* frame_host_ = nullptr;

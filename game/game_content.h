@@ -4,11 +4,16 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // Save files and the global save data carry it; a file with another one is
 // refused.
 inline constexpr char kVelaAppName[] = "VELA_SHIOKAZE_NAGAREBOSHI";
+
+// The game's identification as the program's start sees it: one copy of a
+// game runs at a time, and its single-instance lock goes by this.
+inline std::string VelaGameIdentification() { return kVelaAppName; }
 
 // The protagonist's default names, offered by the name entry and used until
 // the player decides on others.

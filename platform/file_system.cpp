@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "platform/folder_listing.h"
 
 namespace platform {
 
@@ -56,6 +59,13 @@ bool CanWriteFile(const std::string& path) {
   return access(folder.c_str(), W_OK) == 0;
 }
 
+bool GetWriteTimeNs(const std::string& path, int64_t* nanoseconds) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  *nanoseconds = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
 bool RemoveFile(const std::string& path) {
   if (GetPathKind(path) != PathKind::kFile) return false;
   return unlink(path.c_str()) == 0;
@@ -98,6 +108,29 @@ FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follo
   close(fd);
   bytes->resize(done);
   return FileRead::kRead;
+}
+
+bool RenameToNewName(const std::string& from, const std::string& to) {
+  bool moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+  // A file system without that call: link() refuses a taken name too.
+  if (!moved && (errno == EINVAL || errno == ENOSYS)) {
+    moved = link(from.c_str(), to.c_str()) == 0;
+    if (moved) unlink(from.c_str());
+  }
+  if (!moved) return false;
+  ForgetListingOfFileFolder(from);
+  ForgetListingOfFileFolder(to);
+  SyncFolderOf(to);
+  return true;
+}
+
+bool SyncFolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
 }
 
 std::string CurrentFolder() {

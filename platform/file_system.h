@@ -23,6 +23,8 @@ bool CreateFolders(const std::string& path);
 // The time of the file's last change, in seconds since 1970 (UTC); false
 // when the path cannot be read.
 bool GetWriteTime(const std::string& path, int64_t* seconds);
+// The same in nanoseconds, as finely as the file system keeps it.
+bool GetWriteTimeNs(const std::string& path, int64_t* nanoseconds);
 
 // The file could be written by this process: it exists (a file, not a
 // folder) and may be written, or it does not and its folder may be written
@@ -39,6 +41,15 @@ enum class FileRead { kRead, kMissing, kNotRegular, kFailed };
 // regular file: a FIFO, a device or a folder is never read (nor waited on),
 // and with follow_links false neither is a symbolic link in the last name.
 FileRead ReadRegularFile(const std::string& path, uint64_t max_bytes, bool follow_links, std::string* bytes);
+
+// Gives the file a name that no file holds yet; false when that name is
+// taken or the rename fails. Both names are in the same folder or on the
+// same disk; the folder is flushed, so the new name survives a power cut.
+bool RenameToNewName(const std::string& from, const std::string& to);
+
+// Flushes the list of names of the folder that holds path to disk, so that
+// a file renamed, linked or made there is found after a power cut.
+bool SyncFolderOf(const std::string& path);
 
 // The process's current folder, absolute; "." when it cannot be told.
 std::string CurrentFolder();

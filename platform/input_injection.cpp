@@ -77,7 +77,8 @@ void InjectPointerButton(NativeWindow window, int button, bool down, int32_t x, 
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.windowID = WindowId(window);
-  event.button.button = button == 1 ? SDL_BUTTON_LEFT : button == 2 ? SDL_BUTTON_RIGHT : SDL_BUTTON_MIDDLE;
+  constexpr Uint8 kSdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1, SDL_BUTTON_X2};
+  event.button.button = button >= 1 && button <= 5 ? kSdlButtons[button - 1] : SDL_BUTTON_MIDDLE;
   event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   event.button.clicks = static_cast<Uint8>(clicks);
   event.button.x = x;

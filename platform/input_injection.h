@@ -13,7 +13,8 @@ namespace platform {
 void InjectKey(NativeWindow window, uint32_t virtual_key, bool down);
 // The pointer moves to a point of the window (window coordinates).
 void InjectPointerMove(NativeWindow window, int32_t x, int32_t y);
-// A pointer button (1 left, 2 right, 3 middle) goes down or up at a point;
+// A pointer button (1 left, 2 right, 3 middle, 4 back, 5 forward) goes down
+// or up at a point;
 // clicks 2 makes the press the second of a double click.
 void InjectPointerButton(NativeWindow window, int button, bool down, int32_t x, int32_t y, int clicks = 1);
 // The wheel turns by whole notches (positive forward).

@@ -2,7 +2,10 @@
 //
 // Boxes are shown with SDL where a display exists. A run without a display,
 // or with VELA_NO_MESSAGE_BOX set, never blocks: the box is written to
-// standard error and answered with its default (OK).
+// standard error and answered with its default (OK). A box is shown by a
+// child process, so that a quit signal (SIGTERM, SIGINT) that comes while it
+// waits for the player ends it: the box goes, it answers Cancel (OK for a
+// box with OK alone), and the quit message follows as at any other time.
 #pragma once
 
 #include <functional>
@@ -33,5 +36,9 @@ using MessageBoxHook = std::function<BoxAnswer(std::string_view title, std::stri
 void SetMessageBoxHook(MessageBoxHook hook);
 using DebugOutputHook = std::function<void(std::string_view text)>;
 void SetDebugOutputHook(DebugOutputHook hook);
+// Replaces the display's box itself (it runs in the child process); a box is
+// then shown whatever the display. Empty restores SDL's.
+using MessageBoxShower = std::function<BoxAnswer(std::string_view title, std::string_view text, BoxKind kind)>;
+void SetMessageBoxShower(MessageBoxShower shower);
 
 }  // namespace platform

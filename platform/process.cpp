@@ -29,6 +29,8 @@ void InstallQuitSignalHandlers() {
 
 bool TakeQuitSignal() { return g_quit_signal.exchange(false); }
 
+bool QuitSignalPending() { return g_quit_signal.load(); }
+
 void ReportReady() {
   static bool reported = false;
   if (reported) return;

@@ -10,6 +10,8 @@ void InstallQuitSignalHandlers();
 
 // True once when a quit signal arrived since the last call.
 bool TakeQuitSignal();
+// Whether one arrived and was not taken yet (leaves it for TakeQuitSignal).
+bool QuitSignalPending();
 
 // Tells whoever started the program that it runs its frame loop: when the
 // environment names a file descriptor in VELA_READY_FD, one line "ready" is

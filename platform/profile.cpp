@@ -1,11 +1,12 @@
 #include "platform/profile.h"
 
-#include <fstream>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
 #include "base/ascii.h"
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 
 namespace platform {
 
@@ -20,13 +21,27 @@ std::string Trim(const std::string& text) {
 
 bool SameName(const std::string& a, const std::string& b) { return vela_ascii::EqualsNoCase(a, b); }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+constexpr uint64_t kLargestProfile = uint64_t{1} << 30;
+
+// The file's lines; false when it is there but could not be read whole (no
+// permission, a read error, not a plain file), which a missing file is not.
+bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
+  lines->clear();
+  std::string bytes;
+  const FileRead read = ReadRegularFile(path, kLargestProfile, true, &bytes);
+  if (read == FileRead::kMissing) return true;
+  if (read != FileRead::kRead || bytes.size() == kLargestProfile) return false;
+  std::istringstream in(bytes);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    lines->push_back(line);
   }
+  return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  ReadLines(path, &lines);
   return lines;
 }
 
@@ -81,7 +96,10 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
 
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value) {
-  std::vector<std::string> lines = ReadLines(path);
+  // A file that could not be read whole is left as it is: written from what
+  // was read, every other key would be lost.
+  std::vector<std::string> lines;
+  if (!ReadLines(path, &lines)) return false;
   std::string current, name, old;
   bool inside = false, written = false;
   size_t section_end = std::string::npos;  // where a new key of the section goes

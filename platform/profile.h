@@ -17,7 +17,9 @@ std::vector<std::pair<std::string, std::string>> ReadProfileSection(const std::s
                                                                     const std::string& section);
 
 // Sets one value, keeping the rest of the file; the file is replaced
-// atomically (a temporary file renamed over it). False on a write failure.
+// atomically (a temporary file renamed over it). False on a write failure,
+// and when the file is there but cannot be read whole (it is then left as
+// it is, never rewritten from part of it).
 bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
                         const std::string& value);
 

@@ -152,8 +152,11 @@ bool WriteRecord(const TrashPlace& trash, const std::string& absolute, std::stri
       if (errno == EEXIST) continue;
       return false;
     }
-    bool ok = write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+    // The record reaches the disk before the file moves, so that a file in
+    // the trash is never found without where it came from.
+    bool ok = write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size()) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
+    if (ok) SyncFolderOf(info_path);
     // A name whose file is still in the trash (its record lost) is taken.
     if (ok && GetPathKind(trash.folder + "/files/" + candidate) == PathKind::kMissing) {
       *name = candidate;
@@ -175,11 +178,14 @@ bool MoveToTrash(const std::string& path) {
   std::optional<TrashPlace> trash = ChooseTrash(*absolute);
   std::string name;
   if (!trash || !WriteRecord(*trash, *absolute, &name)) return false;
-  if (std::rename(absolute->c_str(), (trash->folder + "/files/" + name).c_str()) != 0) {
+  const std::string trashed = trash->folder + "/files/" + name;
+  if (std::rename(absolute->c_str(), trashed.c_str()) != 0) {
     unlink((trash->folder + "/info/" + name + ".trashinfo").c_str());
     return false;
   }
   ForgetListingOfFileFolder(*absolute);
+  SyncFolderOf(trashed);
+  SyncFolderOf(*absolute);
   return true;
 }
 
@@ -187,6 +193,7 @@ DisposeResult DisposeOfFile(const std::string& path) {
   if (MoveToTrash(path)) return DisposeResult::kTrashed;
   if (RemoveFile(path)) {
     ForgetListingOfFileFolder(path);
+    SyncFolderOf(path);
     return DisposeResult::kDeleted;
   }
   return DisposeResult::kFailed;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/input_events.h"
+#include "platform/instance_lock.h"
 #include "platform/keys.h"
 #include "platform/process.h"
 #include "platform/text_codec.h"
@@ -49,6 +50,26 @@ bool WaitOnConnection(uint32_t timeout_ms) {
 }
 
 intptr_t PointOf(int x, int y) { return PackPoint(x, y); }
+
+// The buttons' numbers of kMsgButtonDown and kMsgButtonUp; 0 for a button
+// the program has no number for. The thumb buttons are numbers of their
+// own, never the middle button.
+uintptr_t PointerButtonNumber(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return kPointerLeft;
+    case SDL_BUTTON_RIGHT:
+      return kPointerRight;
+    case SDL_BUTTON_MIDDLE:
+      return kPointerMiddle;
+    case SDL_BUTTON_X1:
+      return kPointerBack;
+    case SDL_BUTTON_X2:
+      return kPointerForward;
+    default:
+      return 0;
+  }
+}
 
 // Turns one SDL event into a window message; false when it means nothing here.
 bool Translate(const SDL_Event& event, Message* out) {
@@ -118,9 +139,9 @@ bool Translate(const SDL_Event& event, Message* out) {
       out->id = event.type == SDL_MOUSEBUTTONUP ? kMsgButtonUp
                 : event.button.clicks == 2      ? kMsgButtonDoubleClick
                                                 : kMsgButtonDown;
-      out->wparam = event.button.button == SDL_BUTTON_LEFT ? 1 : event.button.button == SDL_BUTTON_RIGHT ? 2 : 3;
+      out->wparam = PointerButtonNumber(event.button.button);
       out->lparam = PointOf(event.button.x, event.button.y);
-      return true;
+      return out->wparam != 0;
     case SDL_MOUSEWHEEL:
       out->window = window_of(event.wheel.windowID);
       out->id = kMsgWheel;
@@ -261,7 +282,7 @@ void GetScreenSize(int32_t* width, int32_t* height) {
 }
 
 bool WaitMessage(uint32_t timeout_ms) {
-  if (g_quit_pending) return true;
+  if (g_quit_pending || ShowRequestPending()) return true;
   if (!g_video) {
     SDL_Delay(timeout_ms);
     return false;
@@ -277,6 +298,11 @@ bool PeekMessage(Message* message) {
     g_quit_pending = false;
     *message = Message{};
     message->id = kMsgQuit;
+    return true;
+  }
+  if (TakeShowRequest()) {
+    *message = Message{};
+    message->id = kMsgShowRequest;
     return true;
   }
   if (!g_video) return false;
@@ -296,6 +322,12 @@ void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t) {
   event.user.data1 = window;
   event.user.data2 = reinterpret_cast<void*>(wparam);
   SDL_PushEvent(&event);
+}
+
+void BringToFront(NativeWindow window) {
+  if (!window) return;
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
 }
 
 bool IsForegroundWindow(NativeWindow window) {

@@ -28,13 +28,25 @@ enum MessageId : uint32_t {
   kMsgSysCommand,  // wparam: kSysCmdMaximize, ...
   kMsgQuit,        // the process is asked to end
   kMsgMouseMove,   // lparam: x | y << 16 (client coordinates)
-  kMsgButtonDown,  // wparam: 1 left, 2 right, 3 middle; lparam as above
+  kMsgButtonDown,  // wparam: a kPointer... button number; lparam as above
   kMsgButtonUp,
   kMsgWheel,  // wparam: delta in 120ths of a notch (signed)
   kMsgMouseLeave,
   kMsgExpose,             // the window content must be shown again
   kMsgText,               // typed text, already converted to CP932 (Message::text)
   kMsgButtonDoubleClick,  // the second press of a double click; handled as kMsgButtonDown
+  kMsgShowRequest,        // another start of the game asks for the window in front (instance_lock.h)
+};
+
+// The pointer buttons of kMsgButtonDown, kMsgButtonUp and
+// kMsgButtonDoubleClick. The thumb buttons (back and forward) have numbers
+// of their own, so that they never act as another button.
+enum PointerButton : uintptr_t {
+  kPointerLeft = 1,
+  kPointerRight = 2,
+  kPointerMiddle = 3,
+  kPointerBack = 4,
+  kPointerForward = 5,
 };
 
 enum SizeKind : uintptr_t { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
@@ -92,6 +104,9 @@ bool WaitMessage(uint32_t timeout_ms);
 bool PeekMessage(Message* message);
 // Queues a message for a window (safe from any thread).
 void PostMessage(NativeWindow window, uint32_t id, uintptr_t wparam, intptr_t lparam);
+
+// Restores the window when it is minimised and raises it above the others.
+void BringToFront(NativeWindow window);
 
 bool IsForegroundWindow(NativeWindow window);
 bool IsAltDown();

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "base/saturate.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 
 namespace {
+
+constexpr int32_t kLargestLayerCoordinate = 1 << 24;
 
 std::string EntryPath(std::string_view layer, int32_t index) {
   return "LayerInfo/" + std::string(layer) + "/" + std::to_string(index);
@@ -61,7 +64,12 @@ VelaResult VelaBgInfo::GetLayerRect(std::string_view layer, int32_t index, VelaR
   if (!entry) return E_FAIL;
   auto* rect = dynamic_cast<IGCDBDataLongArray*>(entry->FindData("rect"));
   if (!rect || rect->GetCount() < 4) return E_FAIL;
-  if (out) *out = VelaRect{rect->GetAt(0), rect->GetAt(1), rect->GetAt(2), rect->GetAt(3)};
+  // Held far beyond any picture, but where the sums and differences the
+  // screens take of them cannot overflow.
+  auto held = [rect](int32_t i) {
+    return std::clamp(rect->GetAt(i), -kLargestLayerCoordinate, kLargestLayerCoordinate);
+  };
+  if (out) *out = VelaRect{held(0), held(1), held(2), held(3)};
   return S_OK;
 }
 
@@ -160,7 +168,11 @@ ref_ptr<IGBg> MakeZoomedBg(IGBg* picture, const VelaRect* source, int32_t width,
   int32_t frame_height = info.ReadLong("PgxInfo/height");
   if (frame_width <= 0) frame_width = info.FullRect().Width();
   if (frame_height <= 0) frame_height = info.FullRect().Height();
-  VelaRect margins{zoom.left, zoom.top, frame_width - zoom.right, frame_height - zoom.bottom};
+  // The edges come from the file: the right and bottom margins are taken in
+  // 64 bits and held to the 32-bit range (MakeSlicedBg holds them to the
+  // picture).
+  VelaRect margins{zoom.left, zoom.top, vela_int::Difference32(zoom.right, frame_width),
+                   vela_int::Difference32(zoom.bottom, frame_height)};
   return MakeSlicedBg(picture, source, &margins, VelaParseZoomOption(info.GetLayerOption("%zoom", 0)), width, height);
 }
 

@@ -24,7 +24,9 @@ class VelaBgInfo {
   // How many consecutive entries "0", "1", ... the layer has.
   int32_t GetLayerCount(std::string_view layer) const;
   // S_OK; E_FAIL without information, without the entry, or when its "rect"
-  // is not an array of four integers. A negative index reads entry 0.
+  // is not an array of four integers. A negative index reads entry 0. The
+  // values are held to -2^24..2^24, so that no sum or difference of them
+  // overflows.
   VelaResult GetLayerRect(std::string_view layer, int32_t index, VelaRect* out) const;
   // The entry's "option", or null without the entry or option.
   const char* GetLayerOption(std::string_view layer, int32_t index) const;

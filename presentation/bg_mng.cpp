@@ -1,5 +1,6 @@
 #include "presentation/bg_mng.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/ascii.h"
@@ -62,16 +63,14 @@ bool VelaBgMng::FindInCache(const std::string& key, IGBg** out) {
 }
 
 // The new picture is in the caller's hands while it is added, so the cache
-// would not count it against the limit: the limit is lowered by its size
-// for the insertion instead. Loading the sixth of a run of 800 x 600
+// would not count it against the limit: it is inserted counted, the others
+// trimmed to the limit less its size, in one operation of the shared cache
+// (other threads load pictures too). Loading the sixth of a run of 800 x 600
 // pictures that nothing else holds thus drops the least recently used one.
 void VelaBgMng::Cache(const std::string& key, IGBg* picture, int32_t pin) {
   if (!cache_) return;
-  uint64_t size = uint64_t{static_cast<uint32_t>(picture->GetWidth())} * picture->GetHeight() * 4;
-  uint64_t limit = cache_->GetLimit();
-  cache_->SetLimit(limit > size ? limit - size : 0);
-  cache_->Insert(key, picture, static_cast<uint32_t>(size), pin);
-  cache_->SetLimit(limit);
+  const uint64_t size = uint64_t{static_cast<uint32_t>(picture->GetWidth())} * picture->GetHeight() * 4;
+  cache_->InsertCounted(key, picture, static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)), pin);
 }
 
 VelaResult VelaBgMng::Decode(IGStream* stream, IGBgLoader* loader, IGBg** out, const std::string& key, int32_t pin) {

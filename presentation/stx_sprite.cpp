@@ -1,7 +1,9 @@
 #include "presentation/stx_sprite.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "base/saturate.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 
@@ -52,8 +54,11 @@ void VelaStxSprite::SetStx(VelaStxFile* file) {
   file_ = file;
   face_ = -1;
   cloth_.clear();
+  // The rectangle comes from the file: its size is taken in 64 bits, held
+  // between 0 and the largest 32-bit size.
   const VelaRect rect = file ? file->GetRect() : VelaRect{};
-  base_.SetSize(rect.Width(), rect.Height());
+  base_.SetSize(std::max(vela_int::Difference32(rect.left, rect.right), 0),
+                std::max(vela_int::Difference32(rect.top, rect.bottom), 0));
 }
 
 VelaResult VelaStxSprite::SetFace(std::string_view cloth, int32_t face, bool force) {

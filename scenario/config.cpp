@@ -219,6 +219,12 @@ VelaResult VelaConfig::EndConfig(bool cancel) {
 
 // ---- applying ------------------------------------------------------------------------------
 
+void VelaConfig::ApplyStartSettings() {
+  ApplyKeyConfig();
+  ApplyMouseHiding();
+  ApplyFramePeriods();
+}
+
 void VelaConfig::ApplyKeyConfig() {
   IGInput* input = Host() ? Host()->Input() : nullptr;
   if (!input) return;

@@ -82,6 +82,10 @@ class VelaConfig {
   VelaResult EndConfig(bool cancel);
   bool InSession() const { return static_cast<bool>(snapshot_); }
 
+  // At the engine's start, what EndConfig applies but the display mode
+  // (which config.cfg gave the window): the key configuration, mouse hiding
+  // and frame pacing, so that saved settings act from the first frame.
+  void ApplyStartSettings();
   // Binds the action codes: the default keys and gamepad buttons, and the
   // right and middle buttons as the settings say.
   void ApplyKeyConfig();

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "base/ascii.h"
 #include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 #include "framework/module_api/display.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/secure.h"
@@ -93,11 +96,17 @@ VelaSaveData::VelaSaveData(VelaScenario& engine, VelaStoryState& state, VelaInte
 void VelaSaveData::Initialize() {
   Clear();
   save_folder_.clear();
+  // A run that ended between writing a save and renaming it left the
+  // temporary file behind.
+  std::string global_folder = FolderOf(VelaDiskPath(ReadString(state_.System(), vela_system_key::kGlobalFile)));
+  if (!global_folder.empty()) platform::RemoveStaleTemporaryFiles(global_folder);
   std::string folder = ReadString(state_.System(), vela_system_key::kRotatingFolder);
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   if (folder.empty()) return;
   // A first start has no save folder yet: it is made, so that it can save.
-  if (platform::CreateFolders(VelaDiskPath(folder))) save_folder_ = folder + "/";
+  if (!platform::CreateFolders(VelaDiskPath(folder))) return;
+  save_folder_ = folder + "/";
+  platform::RemoveStaleTemporaryFiles(VelaDiskPath(folder));
 }
 
 void VelaSaveData::Clear() {
@@ -216,8 +225,9 @@ VelaResult VelaSaveData::SaveRotating(std::string_view kind) {
   // deletes nothing: an older or edited settings file must not cost saves.
   const bool parsed = RotatingLimit(kind, &limit);
   VelaResult result = E_FAIL;
-  if (!parsed || limit != 0) result = WriteRotating(kind);
-  if (parsed && limit >= 0) PruneRotating(kind, limit);
+  std::string written;
+  if (!parsed || limit != 0) result = WriteRotating(kind, &written);
+  if (parsed && limit >= 0) PruneRotating(kind, limit, written);
   return result;
 }
 
@@ -235,7 +245,7 @@ bool VelaSaveData::RotatingLimit(std::string_view kind, int64_t* limit) const {
   return true;
 }
 
-VelaResult VelaSaveData::WriteRotating(std::string_view kind) {
+VelaResult VelaSaveData::WriteRotating(std::string_view kind, std::string* path) {
   std::vector<uint8_t> file = BuildFile(kind);
   if (file.empty()) return E_FAIL;
   std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
@@ -245,18 +255,36 @@ VelaResult VelaSaveData::WriteRotating(std::string_view kind) {
                                   now.minute, now.second, digit);
     std::string disk = VelaDiskPath(save_folder_ + name);
     if (platform::GetPathKind(disk) != platform::PathKind::kMissing) continue;
-    if (platform::WriteNewFileAtomically(disk, bytes)) return S_OK;
+    if (platform::WriteNewFileAtomically(disk, bytes)) {
+      *path = save_folder_ + name;
+      return S_OK;
+    }
     if (platform::GetPathKind(disk) == platform::PathKind::kMissing) return E_FAIL;  // not taken: it failed
   }
   return E_FAIL;  // ten saves in this second already
 }
 
-void VelaSaveData::PruneRotating(std::string_view kind, int64_t limit) {
+void VelaSaveData::PruneRotating(std::string_view kind, int64_t limit, const std::string& just_written) {
   std::vector<VelaSaveFileRecord> saves = ListSaves(kind);
   if (static_cast<int64_t>(saves.size()) <= limit) return;
-  const size_t excess = saves.size() - static_cast<size_t>(limit);
-  // The time-stamped names sort by age: the oldest go first.
-  for (size_t i = 0; i < excess; ++i) platform::DisposeOfFile(VelaDiskPath(saves[i].path));
+  size_t excess = saves.size() - static_cast<size_t>(limit);
+  struct Written {
+    int64_t ns = 0;
+    std::string path;
+    bool operator<(const Written& other) const { return std::tie(ns, path) < std::tie(other.ns, other.path); }
+  };
+  std::vector<Written> by_age;
+  for (VelaSaveFileRecord& save : saves) {
+    Written written{0, std::move(save.path)};
+    platform::GetWriteTimeNs(VelaDiskPath(written.path), &written.ns);
+    by_age.push_back(std::move(written));
+  }
+  std::sort(by_age.begin(), by_age.end());
+  for (size_t i = 0; i < by_age.size() && excess > 0; ++i) {
+    if (by_age[i].path == just_written) continue;
+    platform::DisposeOfFile(VelaDiskPath(by_age[i].path));
+    --excess;
+  }
 }
 
 // ---- listing ------------------------------------------------------------------------
@@ -280,11 +308,16 @@ std::vector<std::string> SaveNames(const std::string& folder) {
 
 }  // namespace
 
+// Only plain files are read: a symbolic link is not followed, and a FIFO or
+// a device named "*.sav" is never opened (it would hold the game).
 bool VelaSaveData::ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const {
   std::string path = save_folder_ + name;
-  ref_ptr<IGStream> file = OpenForReading(path);
+  std::string bytes;
+  if (platform::ReadRegularFile(VelaDiskPath(path), kVelaSaveHeaderSize, false, &bytes) != platform::FileRead::kRead)
+    return false;
+  ref_ptr<VelaMemStream> file(new VelaMemStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
   VelaSaveHeader header;
-  if (!file || !VelaReadSaveHeader(file.get(), AppName(), &header)) return false;
+  if (!VelaReadSaveHeader(file.get(), AppName(), &header)) return false;
   if (!kind.empty() && header.kind != kind) return false;
   record->path = path;
   record->write_time = 0;
@@ -518,13 +551,97 @@ void VelaSaveData::CaptureScreen() {
 
 // ---- the global save data ----------------------------------------------------------------
 
+namespace {
+
+constexpr char kGlobalBackupSuffix[] = ".bak";
+constexpr char kGlobalRefusedSuffix[] = ".refused";
+constexpr int kRefusedNames = 100;
+
+std::string RefusedNotice(const std::string& aside, bool from_backup) {
+  std::string where = aside.empty() ? std::string("読めなかったファイルはそのまま残してあります")
+                                    : VelaFormat("読めなかったファイルは %s として残してあります", aside.c_str());
+  const char* what = from_backup ? "バックアップから読み込みました" : "初期設定で始めます";
+  return VelaFormat("既読と設定のデータが読めなかったため、%s。\n%s", what, where.c_str());
+}
+
+}  // namespace
+
 VelaResult VelaSaveData::SaveGlobal() {
   std::string path = ReadString(state_.System(), vela_system_key::kGlobalFile);
   if (path.empty()) return S_OK;
+  const VelaResult result = WriteGlobal(path);
+  if (Failed(result)) ReportGlobalSaveFailure(path);
+  return result;
+}
+
+// Every failure goes to the debugger output; the player hears of the first.
+void VelaSaveData::ReportGlobalSaveFailure(const std::string& path) {
+  if (ref_ptr<IGOutputHandler> output = VelaGetSingleton<IGOutputHandler>(vela_id::kOutputHandler))
+    output->Output(VelaFormat("VelaScenario::SaveGlobal 書き込みに失敗しました (%s)", path.c_str()).c_str());
+  if (save_failure_told_) return;
+  save_failure_told_ = true;
+  save_failure_notice_ =
+      VelaFormat("既読と設定のデータを保存できませんでした（%s）。\nディスクの空きと書き込みの権限を確かめてください",
+                 path.c_str());
+}
+
+VelaResult VelaSaveData::WriteGlobal(const std::string& path) {
   ref_ptr<VelaSealStream> sealed(new VelaSealStream());
   if (!state_.Global() || state_.Global()->Save(sealed.get()) == 0) return E_FAIL;
   if (!MakeFolderOf(VelaDiskPath(path))) return E_FAIL;
+  if (!KeepPreviousGlobal(path)) return E_FAIL;
   return sealed->SealToFile(path.c_str()) > 0 ? S_OK : E_FAIL;
+}
+
+bool VelaSaveData::KeepPreviousGlobal(const std::string& path) const {
+  std::string bytes;
+  switch (ReadGlobalFile(path, nullptr, &bytes)) {
+    case GlobalFile::kOurs:
+      // A backup that cannot be written does not stop the save: the file
+      // itself is still replaced whole or not at all.
+      platform::WriteFileAtomically(VelaDiskPath(path + kGlobalBackupSuffix), bytes);
+      return true;
+    case GlobalFile::kRefused:
+      return !MoveAside(path).empty();
+    case GlobalFile::kMissing:
+    case GlobalFile::kNotAFile:  // a folder, say: the write fails by itself
+      return true;
+  }
+  return false;
+}
+
+VelaSaveData::GlobalFile VelaSaveData::ReadGlobalFile(const std::string& path, ref_ptr<IGCDBNode>* tree,
+                                                      std::string* bytes) const {
+  std::string file;
+  switch (platform::ReadRegularFile(VelaDiskPath(path), UINT32_MAX, true, &file)) {
+    case platform::FileRead::kRead:
+      break;
+    case platform::FileRead::kMissing:
+      return GlobalFile::kMissing;
+    case platform::FileRead::kNotRegular:
+      return GlobalFile::kNotAFile;
+    case platform::FileRead::kFailed:
+      return GlobalFile::kRefused;  // there, but unreadable
+  }
+  ref_ptr<VelaMemStream> source(new VelaMemStream(file.data(), static_cast<uint32_t>(file.size())));
+  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
+  ref_ptr<IGCDBNode> loaded = NewTree();
+  if (!sealed->Unseal(source.get()) || loaded->Load(sealed.get()) == 0) return GlobalFile::kRefused;
+  if (ReadString(loaded.get(), vela_system_key::kAppName) != AppName()) return GlobalFile::kRefused;
+  if (tree) *tree = loaded;
+  if (bytes) *bytes = std::move(file);
+  return GlobalFile::kOurs;
+}
+
+std::string VelaSaveData::MoveAside(const std::string& path) const {
+  for (int n = 1; n <= kRefusedNames; ++n) {
+    std::string aside = path + kGlobalRefusedSuffix + (n == 1 ? std::string() : VelaFormat("%d", n));
+    std::string disk = VelaDiskPath(aside);
+    if (platform::GetPathKind(disk) != platform::PathKind::kMissing) continue;
+    if (platform::RenameToNewName(VelaDiskPath(path), disk)) return aside;
+    if (platform::GetPathKind(disk) == platform::PathKind::kMissing) return "";  // not taken: it failed
+  }
+  return "";
 }
 
 VelaResult VelaSaveData::LoadGlobal() {
@@ -532,13 +649,29 @@ VelaResult VelaSaveData::LoadGlobal() {
   return last_global_load_;
 }
 
+std::string VelaSaveData::TakeGlobalNotice() {
+  if (!global_notice_.empty()) return std::exchange(global_notice_, std::string());
+  return std::exchange(save_failure_notice_, std::string());
+}
+
+// A file that is there but refused is never left where the next save would
+// replace it: it is moved aside and the backup, the file before the last
+// write, is read instead. A missing file (a first start, or one lost after
+// its backup was made) also falls back on the backup.
 VelaResult VelaSaveData::ReadGlobal() {
+  global_notice_.clear();
   std::string path = ReadString(state_.System(), vela_system_key::kGlobalFile);
   if (path.empty() || !state_.Global()) return E_FAIL;
-  ref_ptr<VelaSealStream> sealed(new VelaSealStream());
-  if (!sealed->OpenSealed(path.c_str(), true)) return E_FAIL;
-  ref_ptr<IGCDBNode> loaded = NewTree();
-  if (loaded->Load(sealed.get()) == 0) return E_FAIL;
-  if (ReadString(loaded.get(), vela_system_key::kAppName) != AppName()) return E_FAIL;
+  ref_ptr<IGCDBNode> loaded;
+  const GlobalFile main = ReadGlobalFile(path, &loaded, nullptr);
+  if (main == GlobalFile::kOurs) return state_.Global()->CopyFrom(loaded.get());
+  std::string aside = main == GlobalFile::kRefused ? MoveAside(path) : "";
+  const std::string backup = path + kGlobalBackupSuffix;
+  const GlobalFile kept = ReadGlobalFile(backup, &loaded, nullptr);
+  if (kept == GlobalFile::kRefused) MoveAside(backup);
+  if (main != GlobalFile::kMissing) global_notice_ = RefusedNotice(aside, kept == GlobalFile::kOurs);
+  if (kept != GlobalFile::kOurs) return E_FAIL;
+  if (main == GlobalFile::kMissing)
+    global_notice_ = "既読と設定のデータがなかったため、バックアップから読み込みました。";
   return state_.Global()->CopyFrom(loaded.get());
 }

@@ -163,14 +163,23 @@ class VelaSaveData {
 
   // ---- the global save data --------------------------------------------------------
   // Writes the global CDB to the system CDB's global_savedata/filename
-  // (nothing to do without a name).
+  // (nothing to do without a name). The file it replaces, when it is a good
+  // one of this game, becomes the backup (the name and ".bak"); a file that
+  // is not is moved aside (as LoadGlobal does), never overwritten.
   VelaResult SaveGlobal();
-  // Reads it back; E_FAIL (and the global CDB as it was) for a missing,
-  // damaged or foreign file.
+  // Reads it back. A file that is damaged, cut, unreadable or of another
+  // game is moved aside under a new name (the name and ".refused", then
+  // ".refused2", ...) and the backup is read in its place. E_FAIL (and the
+  // global CDB as it was) when neither gives this game's data.
   VelaResult LoadGlobal();
   // What the last LoadGlobal returned (E_FAIL before the first): the game's
   // start tells a first start, or a refused file, by it.
   VelaResult LastGlobalLoad() const { return last_global_load_; }
+  // What the player should be told about the global data, each once: a
+  // file that was refused (where it went, whether the backup took its
+  // place), then the first write that failed. "" when there is nothing
+  // (more) to tell.
+  std::string TakeGlobalNotice();
 
   // The local time that names rotating saves (tests put their own).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -178,6 +187,18 @@ class VelaSaveData {
  private:
   std::string AppName() const;
   VelaResult ReadGlobal();
+  VelaResult WriteGlobal(const std::string& path);
+  void ReportGlobalSaveFailure(const std::string& path);
+  enum class GlobalFile { kMissing, kOurs, kRefused, kNotAFile };
+  // Reads a global data file; with kOurs its tree in *tree and its bytes in
+  // *bytes (each when asked for).
+  GlobalFile ReadGlobalFile(const std::string& path, ref_ptr<IGCDBNode>* tree, std::string* bytes) const;
+  // Gives a refused file a new name beside it; that name, or "" when it
+  // could not be moved.
+  std::string MoveAside(const std::string& path) const;
+  // Before a write: a good file becomes the backup, a refused one is moved
+  // aside. False when the file must not be replaced.
+  bool KeepPreviousGlobal(const std::string& path) const;
   // The bytes of a save of the last save point; empty without one.
   std::vector<uint8_t> BuildFile(std::string_view kind);
   // The state tree's stored form: page, local, history and sequence.
@@ -192,8 +213,12 @@ class VelaSaveData {
   // The limit of a kind: true with *limit (-1 for "infinite") when the
   // setting parses, else false.
   bool RotatingLimit(std::string_view kind, int64_t* limit) const;
-  VelaResult WriteRotating(std::string_view kind);
-  void PruneRotating(std::string_view kind, int64_t limit);
+  // One save of the kind; its path (the save folder and its name) in *path.
+  VelaResult WriteRotating(std::string_view kind, std::string* path);
+  // The oldest saves of the kind beyond the limit go, by the time they were
+  // written (the names hold the local time, which can go back), never the
+  // one just written.
+  void PruneRotating(std::string_view kind, int64_t limit, const std::string& just_written);
   // The save folder's saves of the kind, in name order.
   std::vector<VelaSaveFileRecord> ListSaves(std::string_view kind) const;
   bool ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const;
@@ -207,6 +232,9 @@ class VelaSaveData {
   std::string save_folder_;
   std::string load_message_;
   VelaResult last_global_load_ = E_FAIL;
+  std::string global_notice_;
+  std::string save_failure_notice_;
+  bool save_failure_told_ = false;
   ref_ptr<IGStream> pending_load_;
   ref_ptr<IGBg> capture_;
   std::function<platform::LocalDateTime()> clock_;

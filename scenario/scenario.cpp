@@ -39,7 +39,7 @@ VelaResult VelaScenario::Initialize(IGCDBNode* system_cdb, bool load_scenario) {
   ResetPages();
   SetupGlobalState();
   state_.DeclareLocalVariables();
-  config_.ApplyKeyConfig();
+  config_.ApplyStartSettings();
   if (load_scenario) return LoadFileList(false);
   return S_OK;
 }

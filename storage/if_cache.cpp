@@ -64,6 +64,19 @@ VelaResult VelaIfCashImpl<Key, KeyArg, Hash>::Find(KeyArg key, IUnknown** out) {
 
 template <class Key, class KeyArg, class Hash>
 VelaResult VelaIfCashImpl<Key, KeyArg, Hash>::Insert(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) {
+  return InsertLocked(key, object, size, pin, 0);
+}
+
+template <class Key, class KeyArg, class Hash>
+VelaResult VelaIfCashImpl<Key, KeyArg, Hash>::InsertCounted(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) {
+  return InsertLocked(key, object, size, pin, size);
+}
+
+// Everything happens under one hold of the lock; what is dropped is released
+// after it.
+template <class Key, class KeyArg, class Hash>
+VelaResult VelaIfCashImpl<Key, KeyArg, Hash>::InsertLocked(KeyArg key, IUnknown* object, uint32_t size, int32_t pin,
+                                                           uint64_t reserved) {
   if (!object) return E_FAIL;
   Dropped dropped;
   ref_ptr<IUnknown> held(object);
@@ -73,7 +86,7 @@ VelaResult VelaIfCashImpl<Key, KeyArg, Hash>::Insert(KeyArg key, IUnknown* objec
     order_.push_front(Entry{Key(key), std::move(held), size, pin});
     index_.emplace(order_.front().key, order_.begin());
     monitor_->OnAdd(object, size, pin);
-    TrimLocked(&dropped);
+    TrimLocked(&dropped, reserved);
   }
   return S_OK;
 }
@@ -128,13 +141,14 @@ void VelaIfCashImpl<Key, KeyArg, Hash>::DropLocked(typename Order::iterator entr
 }
 
 template <class Key, class KeyArg, class Hash>
-void VelaIfCashImpl<Key, KeyArg, Hash>::TrimLocked(Dropped* dropped) {
+void VelaIfCashImpl<Key, KeyArg, Hash>::TrimLocked(Dropped* dropped, uint64_t reserved) {
+  const uint64_t limit = limit_ > reserved ? limit_ - reserved : 0;
   uint64_t sum = 0;
   for (auto entry = order_.begin(); entry != order_.end();) {
     auto next = std::next(entry);
     if (monitor_->CanDrop(entry->object.get(), entry->size, entry->pin)) {
       sum += entry->size;
-      if (sum > limit_) DropLocked(entry, dropped);
+      if (sum > limit) DropLocked(entry, dropped);
     }
     entry = next;
   }

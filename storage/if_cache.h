@@ -68,6 +68,10 @@ class IGIfCashOf : public IUnknown {
   // entry (the cache keeps a reference), then trims. The pin is kept for the
   // monitor. E_FAIL for a null object.
   virtual VelaResult Insert(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) = 0;
+  // The same for an object its caller still holds (which the monitor would
+  // not count): the other entries are trimmed to the limit less its size,
+  // in the same operation, so the limit itself never changes.
+  virtual VelaResult InsertCounted(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) = 0;
   // E_FAIL when the key is not cached.
   virtual VelaResult Remove(KeyArg key) = 0;
   // From the most recently used entry on, sums the sizes of the droppable
@@ -103,6 +107,7 @@ class VelaIfCashImpl : public VelaTracked<IGIfCashOf<KeyArg>> {
   uint64_t GetLimit() override;
   VelaResult Find(KeyArg key, IUnknown** out) override;
   VelaResult Insert(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) override;
+  VelaResult InsertCounted(KeyArg key, IUnknown* object, uint32_t size, int32_t pin) override;
   VelaResult Remove(KeyArg key) override;
   void Trim() override;
   void GetStatistics(VelaIfCashStatistics* out) override;
@@ -122,7 +127,9 @@ class VelaIfCashImpl : public VelaTracked<IGIfCashOf<KeyArg>> {
   // that it is released after the lock is left: releasing may run code that
   // uses the cache.
   void DropLocked(typename Order::iterator entry, Dropped* dropped);
-  void TrimLocked(Dropped* dropped);
+  // Trims to the limit less reserved.
+  void TrimLocked(Dropped* dropped, uint64_t reserved = 0);
+  VelaResult InsertLocked(KeyArg key, IUnknown* object, uint32_t size, int32_t pin, uint64_t reserved);
 
   VelaCriticalSection section_;
   Order order_;

@@ -73,6 +73,9 @@ bool VelaSealStream::OpenSealed(const char* path, bool read_only) {
 uint32_t VelaSealStream::SealToFile(const char* path) {
   if (!path || !*path) return 0;
   std::vector<uint8_t> sealed = SealedBytes();
+  // Nothing sealed (an empty content, a coder failure) is no file: the one
+  // there stays as it was.
+  if (sealed.empty()) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(sealed.data()), sealed.size());
   if (!platform::WriteFileAtomically(VelaDiskPath(path), bytes)) return 0;
   return static_cast<uint32_t>(sealed.size());

@@ -27,7 +27,8 @@ class VelaSealStream final : public VelaMemStream {
   // file is never overwritten by what could not be read from it.
   bool OpenSealed(const char* path, bool read_only);
   // Replaces the file at path with the sealed content (by way of a temporary
-  // file, so a crash never leaves half a file). The bytes written, or 0.
+  // file, so a crash never leaves half a file). The bytes written, or 0;
+  // nothing is written when sealing gives nothing (an empty content).
   uint32_t SealToFile(const char* path);
 
   // Writes the sealed form of the whole content to target; the bytes

@@ -18,6 +18,7 @@
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/sound.h"
 #include "platform/clock.h"
+#include "platform/instance_lock.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -413,6 +414,10 @@ void VelaApp::DispatchMessage(const platform::Message& message) {
     RequestQuit(0);
     return;
   }
+  if (message.id == platform::kMsgShowRequest) {
+    BringToFront();
+    return;
+  }
   VelaWindow* target = VelaWindow::FromHandle(message.window);
   if (!target) return;
   // The accelerator: Alt+Enter toggles the screen mode.
@@ -421,6 +426,17 @@ void VelaApp::DispatchMessage(const platform::Message& message) {
     return;
   }
   target->WindowProc(message.id, message.wparam, message.lparam);
+}
+
+// Another start of the game asked for this one: its window comes to the
+// front, and the other start is told so (it then ends quietly).
+void VelaApp::BringToFront() {
+  const bool shown = window_ != nullptr;
+  if (shown) {
+    platform::BringToFront(window_->GetHandle());
+    platform::DebugOutput("VelaApp: another start of the game: the window is brought to the front\n");
+  }
+  platform::AnswerShowRequest(shown);
 }
 
 // ---- VelaApp: window messages -------------------------------------------------

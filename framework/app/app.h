@@ -153,6 +153,8 @@ class VelaApp : public VelaAppBase, public IGFrameHost {
   void CreateSound();
   void CreateGlyphMaker();
   void PumpMessages();
+  // Answers another start of the game (kMsgShowRequest).
+  void BringToFront();
   // True when the frame just run changed nothing on the screen and no key
   // is held.
   bool FrameWasIdle();

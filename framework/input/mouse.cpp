@@ -17,7 +17,20 @@ constexpr int32_t kBlinkStepMs = 150;
 constexpr int32_t kGameWidth = 800;
 constexpr int32_t kGameHeight = 600;
 
-int ButtonIndex(uintptr_t wparam) { return wparam == 1 ? 0 : wparam == 2 ? 1 : 2; }
+// The index of the three buttons the mouse follows; -1 for the others (the
+// thumb buttons), which it leaves alone.
+int ButtonIndex(uintptr_t wparam) {
+  switch (wparam) {
+    case platform::kPointerLeft:
+      return 0;
+    case platform::kPointerRight:
+      return 1;
+    case platform::kPointerMiddle:
+      return 2;
+    default:
+      return -1;
+  }
+}
 
 }  // namespace
 
@@ -62,6 +75,9 @@ void VelaMouse::Attach(IGWindow* window) {
 
 long VelaMouse::OnMessage(platform::NativeWindow, uint32_t message, uintptr_t wparam, intptr_t,
                           VelaWindowCallbackInfo&) {
+  const bool button_message = message == platform::kMsgButtonDown || message == platform::kMsgButtonDoubleClick ||
+                              message == platform::kMsgButtonUp;
+  if (button_message && ButtonIndex(wparam) < 0) return 0;
   switch (message) {
     case platform::kMsgButtonDown:
       Press(ButtonIndex(wparam), kButtonWentDown);

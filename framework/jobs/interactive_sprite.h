@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "framework/component/ref_ptr.h"
 #include "framework/jobs/sprite.h"
 
 class IGInput;
@@ -28,11 +29,14 @@ enum VelaNavSearch : int32_t {
   kNavSearchDown = -5,
 };
 
+// A neighbour named explicitly is held, so that it never goes while a record
+// names it; the sprite holding the record lets go of it when it leaves the
+// tree (two neighbours naming each other would otherwise keep each other).
 struct VelaNavTarget {
-  IGUISprite* sprite = nullptr;  // used when search is kNavNone
+  ref_ptr<IGUISprite> sprite;  // used when search is kNavNone
   int32_t search = kNavNone;
-  bool IsSet() const { return sprite != nullptr || search != kNavNone; }
-  static VelaNavTarget To(IGUISprite* target) { return VelaNavTarget{target, kNavNone}; }
+  bool IsSet() const { return sprite || search != kNavNone; }
+  static VelaNavTarget To(IGUISprite* target);
   static VelaNavTarget Search(int32_t code) { return VelaNavTarget{nullptr, code}; }
 };
 
@@ -72,3 +76,7 @@ class IGUISprite : public IGSprite {
   virtual void OnFocusGained() = 0;
   virtual void OnFocusLost() = 0;
 };
+
+inline VelaNavTarget VelaNavTarget::To(IGUISprite* target) {
+  return VelaNavTarget{ref_ptr<IGUISprite>(target), kNavNone};
+}

@@ -188,7 +188,7 @@ void VelaRootJob::MoveFocusByKeys(IGUISprite* hovered) {
   for (const auto& arrow : kArrows) {
     const VelaNavTarget& target = navigation->*arrow.neighbour;
     if (!target.IsSet() || !(input_->GetState(arrow.code) & kInputTriggered)) continue;
-    IGUISprite* next = target.sprite;
+    IGUISprite* next = target.sprite.get();
     switch (target.search) {
       case kNavSearchPressed:
         next = SearchDirection(arrow.direction);

@@ -111,7 +111,8 @@ VelaResult VelaFontMaker::GlyphMask(uint16_t code, IGFont* font, const Reporter&
   if (Succeeded(result) || font->IsSystemFont()) return result;
   if (reported_.emplace(code, reporter.by_set, reporter.who).second)
     ShowSystemError("%s フォントにない文字です(%04X)。システムフォントで表示します", reporter.operation, code);
-  IGFont* fallback = FallbackFont(font->GetCellSize().height);
+  const int32_t size = font->GetCellSize().height;
+  IGFont* fallback = FallbackFont(size > 0 ? size : kFallbackSize);
   return fallback ? fallback->GetGlyphMask(code, coverage, metrics) : E_FAIL;
 }
 

@@ -28,6 +28,8 @@ class VelaFontMaker final : public VelaTracked<IGFontMaker> {
   // The quality of the system fonts that stand in for glyphs a font file
   // lacks.
   static constexpr int32_t kFallbackQuality = 4;
+  // The fallback's size for a font that has none (a font file never loaded).
+  static constexpr int32_t kFallbackSize = 16;
 
   VelaFontMaker();
   ~VelaFontMaker() override;

@@ -25,6 +25,11 @@ namespace {
 
 constexpr char kSystemFace[] = "ＭＳ ゴシック";
 constexpr int32_t kQuality = 4;
+// In place of a font file that cannot be read: the face and the sizes of the
+// files the games ship (the message font 24 pixels, the name font 22).
+constexpr char kFallbackFace[] = "ＭＳ Ｐ明朝";
+constexpr int32_t kTextFallbackSize = 24;
+constexpr int32_t kNameFallbackSize = 22;
 
 constexpr uint16_t kHeartCode = 0x81A5;  // ▼
 constexpr uint16_t kDotCode = 0x819C;    // ●
@@ -48,10 +53,15 @@ ref_ptr<IGFont> SystemFont(int32_t size) {
   return font;
 }
 
-ref_ptr<IGFont> FontFile(const char* path) {
+// A font file that cannot be read (missing, damaged) is reported once, and
+// its sets draw with a system font of the file's size instead: an empty
+// font would give blank text and a report for every character.
+ref_ptr<IGFont> FontFile(const char* path, int32_t fallback_size) {
   ref_ptr<IGFont> font = VelaCreate<IGFont>(vela_id::kFontClass);
-  if (font && Failed(font->LoadFile(path)))
-    ShowSystemError("VelaLoadStartupFonts フォントファイルを読み込めません (%s)", path);
+  if (!font || Succeeded(font->LoadFile(path))) return font;
+  ShowSystemError("VelaLoadStartupFonts フォントファイルを読み込めません (%s)", path);
+  ref_ptr<IGFont> fallback = VelaCreate<IGFont>(vela_id::kFontClass);
+  if (fallback && Succeeded(fallback->Create(fallback_size, kFallbackFace, kQuality))) return fallback;
   return font;
 }
 
@@ -103,8 +113,8 @@ VelaResult VelaLoadStartupFonts(IGFontMaker* maker, VelaStartupFonts* fonts) {
   made.system12 = SystemFont(12);
   made.system16 = SystemFont(16);
   made.system18 = SystemFont(18);
-  made.name = FontFile("pic/font/name.ft");
-  made.text = FontFile("pic/font/text.ft");
+  made.name = FontFile("pic/font/name.ft", kNameFallbackSize);
+  made.text = FontFile("pic/font/text.ft", kTextFallbackSize);
   // After the files: loading a file clears a font's pictographs.
   PutPictographs(maker, made);
   RegisterFontSets(maker, made);

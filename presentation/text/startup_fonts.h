@@ -12,7 +12,8 @@
 //   (their ids are in framework/component/guids.h).
 //
 // The files are the game's content. One that is missing or damaged is
-// reported, and the program goes on without it.
+// reported once, and its sets draw with the system font "ＭＳ Ｐ明朝" of 24
+// pixels (messages) or 22 (names) instead.
 #pragma once
 
 #include <cstdint>

@@ -53,6 +53,14 @@ class VelaUISpriteImpl : public VelaSpriteImpl<Interface> {
   bool UpdateUI(int32_t, IGMouse*, IGInput*) override { return false; }
   void OnFocusGained() override {}
   void OnFocusLost() override {}
+  // Off the tree the record lets go of the neighbours it names.
+  void OnDetached() override {
+    if (navigation_) {
+      for (VelaNavTarget* target : {&navigation_->left, &navigation_->right, &navigation_->up, &navigation_->down})
+        target->sprite = nullptr;
+    }
+    VelaSpriteImpl<Interface>::OnDetached();
+  }
 
  private:
   void SetFlag(int32_t flag, bool on) {

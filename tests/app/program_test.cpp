@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_content.h"
+#include "platform/instance_lock.h"
+#include "platform/text_codec.h"
 #include "support/start_folder.h"
 #include "support/temp_folder.h"
 #include "support/video.h"
@@ -117,9 +120,11 @@ TEST(Program, SecondInstanceExitsAtOnceAndTheFirstEndsInOrder) {
   ASSERT_TRUE(WaitReady(ready[0]));
   close(ready[0]);
 
+  // The second start brings the first copy's window to the front and ends.
   Result second = RunToEnd({game.Path()}, work);
-  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_EQ(second.exit_code, 0) << second.out;
   EXPECT_FALSE(fs::exists(game.Path() + "/config.cfg"));  // the second wrote nothing
+  EXPECT_NE(ReadFile(work.Path() + "/first.txt").find("the window is brought to the front"), std::string::npos);
 
   kill(first, SIGTERM);  // a quit request: Terminate runs and the settings are written
   EXPECT_EQ(Wait(first), 0);
@@ -127,6 +132,22 @@ TEST(Program, SecondInstanceExitsAtOnceAndTheFirstEndsInOrder) {
   EXPECT_NE(config.find("[setting]"), std::string::npos) << config;
   EXPECT_NE(config.find("screen=window"), std::string::npos) << config;
   EXPECT_NE(config.find("pos="), std::string::npos) << config;
+}
+
+// A copy of the game that holds the lock but does not answer (here the test
+// holds it): a second start says that the game runs already and fails.
+TEST(Program, ASecondStartThatCannotShowTheRunningCopySaysSoAndFails) {
+  TempFolder game, work;
+  vela_test::WriteStartFolder(game.Path());
+  setenv("VELA_LOCK_DIR", work.Path().c_str(), 1);
+  platform::InstanceLock held;
+  ASSERT_TRUE(held.Acquire(VelaGameIdentification()));
+  Result second = RunToEnd({game.Path()}, work);
+  unsetenv("VELA_LOCK_DIR");
+  EXPECT_EQ(second.exit_code, 3);
+  // The box without a display goes to standard error, in the terminal's UTF-8.
+  EXPECT_NE(second.out.find(platform::Cp932ToUtf8("すでに起動しています")), std::string::npos) << second.out;
+  EXPECT_FALSE(fs::exists(game.Path() + "/config.cfg"));
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // them from an archive in memory (every entry but "info" is that picture),
 // so that mutations reach the tree and the layer records instead of the
 // cipher. It opens the character, loads every layer entry the tree names,
-// and composes every face in every clothes of its body, merged and as
-// patches. Nothing may crash, hang or read past what the input holds.
+// composes every face in every clothes of its body, merged and as patches,
+// and shows the character in a character sprite (its size from the file's
+// rectangle, every face set on it). Nothing may crash, hang or read past
+// what the input holds.
 //
-// fuzz-sources: presentation/stx_file.cpp presentation/bg_mng.cpp storage/cdb_format.cpp storage/cdb_node.cpp
+// fuzz-sources: presentation/stx_file.cpp presentation/stx_sprite.cpp presentation/bg_mng.cpp
+// fuzz-sources: storage/cdb_format.cpp storage/cdb_node.cpp
 // fuzz-sources: storage/cdb_data.cpp modules/loader/pgx_loader.cpp modules/loader/loader_support.cpp
 // fuzz-sources: storage/pgx_format.cpp storage/lzss.cpp modules/graph/picture.cpp modules/graph/draw.cpp
 // fuzz-sources: modules/graph/pixel_plain.cpp
@@ -24,6 +27,7 @@
 #include "platform/message_box.h"
 #include "presentation/bg_mng.h"
 #include "presentation/stx_file.h"
+#include "presentation/stx_sprite.h"
 #include "storage/cdb_node.h"
 #include "storage/mem_stream.h"
 
@@ -131,6 +135,26 @@ void ComposeEveryFace(VelaStxFile& file) {
   }
 }
 
+// The character in a sprite: a size that is never negative, and every face
+// set on it (a sprite keeps what it showed when a face fails).
+void ShowInSprite(VelaStxFile& file) {
+  ref_ptr<VelaStxSprite> sprite(new VelaStxSprite());
+  sprite->SetRandom([] { return 1u; });
+  sprite->SetStx(&file);
+  const VelaSize size = sprite->GetSize();
+  if (size.width < 0 || size.height < 0) std::abort();
+  IGCDBNode* stx = file.GetInfo()->FindNode("StxInfo");
+  for (IGCDBData* face : Values(stx->FindNode("face"))) {
+    auto* body = dynamic_cast<IGCDBDataLong*>(face);
+    IGCDBNode* clothes = body ? stx->FindNode("base/" + std::to_string(body->Get()) + "/cloth") : nullptr;
+    for (IGCDBData* cloth : Values(clothes)) {
+      if (Failed(sprite->SetFace(cloth->GetName(), std::atoi(face->GetName())))) continue;
+      sprite->UpdateParts();
+    }
+  }
+  sprite->SetStx(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -149,5 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file->GetInfo() || !file->GetInfo()->FindNode("StxInfo")) std::abort();
   LoadEveryLayer(*file);
   ComposeEveryFace(*file);
+  ShowInSprite(*file);
   return 0;
 }

@@ -265,6 +265,34 @@ TEST_F(SetupTest, AFirstStartOrARefusedGlobalFileGetsTheDefaultNames) {
   }
 }
 
+// The global data file was damaged: the player hears it once, at the title.
+TEST_F(SetupTest, ARefusedGlobalFileIsToldOnceBeforeTheTitle) {
+  std::filesystem::create_directories("save");
+  std::ofstream("save/data0000.sav", std::ios::binary) << "garbage, not a sealed CDB";
+  services_->titles = {kTitleChoiceNewGame};
+  app_->SetScenario(nullptr);
+  app_->Main();
+  std::vector<std::string> notices;
+  for (const std::string& line : services_->log)
+    if (line.rfind("notice ", 0) == 0 || line.rfind("title ", 0) == 0) notices.push_back(line.substr(0, 6));
+  EXPECT_EQ(notices, (std::vector<std::string>{"notice", "title ", "title "}));
+  EXPECT_TRUE(std::filesystem::exists("save/data0000.sav.refused"));
+}
+
+// The global data cannot be written (a folder holds its name): the player
+// hears it at the next title, once however often it fails.
+TEST_F(SetupTest, AGlobalDataWriteThatFailsIsToldOnce) {
+  std::filesystem::create_directories("save/data0000.sav/in the way");
+  services_->titles = {kTitleChoiceNewGame, kTitleChoiceNewGame};
+  app_->SetScenario(nullptr);
+  app_->Main();
+  std::vector<std::string> notices;
+  for (const std::string& line : services_->log)
+    if (line.rfind("notice ", 0) == 0 || line.rfind("title ", 0) == 0) notices.push_back(line.substr(0, 6));
+  // What the start could not read, then the first write that failed.
+  EXPECT_EQ(notices, (std::vector<std::string>{"notice", "title ", "notice", "title ", "title "}));
+}
+
 TEST_F(SetupTest, ALaterStartKeepsTheNamesOfTheGlobalData) {
   ASSERT_EQ(app_->Setup(), S_OK) << AllMessages();
   vela_cdb::WriteString(Engine().GetGlobalCDB(), "namemod/last_enter/first", "七海");

@@ -1,16 +1,25 @@
 // The platform layer's small pieces: profile files, module names, text
 // conversion and the instance lock.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/library.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/text_codec.h"
 #include "support/temp_folder.h"
@@ -48,6 +57,55 @@ TEST(ProfileFile, ReadsKeysWithoutRegardToCaseAndKeepsTheRestWhenWriting) {
   EXPECT_NE(text.find("; comment"), std::string::npos);
   // The new key goes into its section, before the next one.
   EXPECT_LT(text.find("pos=10,20"), text.find("[cpu]"));
+}
+
+// A config.cfg the program may not read is never rewritten from nothing:
+// every other key would be lost. The write runs in a child process without
+// the rights to read the file (as another user when the test runs as root).
+TEST(ProfileFile, AFileThatCannotBeReadIsNotRewritten) {
+  TempFolder folder;
+  ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+  const std::string path = folder.File("config.cfg");
+  const std::string text = "[system]\r\nmodule=./mods/\r\n[setting]\r\nscreen=full32\r\n";
+  std::ofstream(path) << text;
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const bool written = platform::WriteProfileString(path, "setting", "pos", "10,20");
+    _exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written over the unreadable file; 3: no other user";
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(ReadFile(path), text);
+}
+
+TEST(FileSystem, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  std::ofstream(folder.File("plain")) << "0123456789";
+  fs::create_directories(folder.File("folder"));
+  fs::create_symlink(folder.File("plain"), folder.File("link"));
+  ASSERT_EQ(mkfifo(folder.File("fifo").c_str(), 0600), 0);  // no writer: opening it would wait
+  using platform::FileRead;
+  const struct Case {
+    const char* name;
+    bool follow_links;
+    FileRead result;
+    std::string bytes;
+  } cases[] = {
+      {"plain", false, FileRead::kRead, "0123"},   {"missing", false, FileRead::kMissing, ""},
+      {"folder", true, FileRead::kNotRegular, ""}, {"link", false, FileRead::kNotRegular, ""},
+      {"link", true, FileRead::kRead, "0123"},     {"fifo", true, FileRead::kNotRegular, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "left over";
+    EXPECT_EQ(platform::ReadRegularFile(folder.File(c.name), 4, c.follow_links, &bytes), c.result) << c.name;
+    EXPECT_EQ(bytes, c.bytes) << c.name;
+  }
 }
 
 TEST(ProfileFile, WriteCreatesTheFileAndFailsCleanlyInAMissingFolder) {
@@ -126,6 +184,74 @@ TEST(TextCodec, ExactConversionsStopAtWhatDoesNotConvert) {
     EXPECT_EQ(out, c.out) << c.in;
     EXPECT_EQ(offset, c.offset) << c.in;
   }
+}
+
+// A later start asks the holder of the lock to show its window: the
+// holder's frame loop (a thread here) takes the request and answers it. No
+// holder, or one whose frame loop does not answer, says no.
+TEST(InstanceLockTest, ALaterStartAsksTheHolderToShowItsWindow) {
+  TempFolder folder;
+  setenv("VELA_LOCK_DIR", folder.Path().c_str(), 1);
+  EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 500));  // nobody holds it
+  {
+    platform::InstanceLock holder;
+    ASSERT_TRUE(holder.Acquire("「ゲーム」 1"));
+    std::atomic<bool> stop{false};
+    int answered = 0;
+    std::thread frame_loop([&] {
+      while (!stop) {
+        if (platform::TakeShowRequest()) {
+          ++answered;
+          platform::AnswerShowRequest(true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    EXPECT_TRUE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_TRUE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 2", 500));  // another game
+    stop = true;
+    frame_loop.join();
+    EXPECT_EQ(answered, 2);
+    // A frame loop that never answers (a box holds it): no.
+    EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 10000));
+    EXPECT_TRUE(platform::TakeShowRequest());  // the request that was never answered
+  }
+  EXPECT_FALSE(platform::AskRunningInstanceToShow("「ゲーム」 1", 500));  // released
+  unsetenv("VELA_LOCK_DIR");
+}
+
+// A box that waits for the player does not hold back a quit signal: the
+// box goes, its answer is Cancel, and the signal stays for the message pump
+// (which then ends the game as a closed window does). The box here is one
+// nobody answers.
+TEST(MessageBoxTest, AQuitSignalEndsABoxThatWaitsForThePlayer) {
+  platform::InstallQuitSignalHandlers();
+  platform::TakeQuitSignal();
+  platform::SetMessageBoxShower([](std::string_view, std::string_view, platform::BoxKind) {
+    for (;;) pause();
+    return platform::BoxAnswer::kOk;
+  });
+  std::thread logout([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+  EXPECT_EQ(platform::ShowMessageBox("終了", "終了してもよろしいですか？", platform::BoxKind::kOkCancel, false),
+            platform::BoxAnswer::kCancel);
+  logout.join();
+  EXPECT_TRUE(platform::TakeQuitSignal());
+  // A signal that came before: no box waits at all.
+  kill(getpid(), SIGTERM);
+  EXPECT_EQ(platform::ShowMessageBox("エラー", "ボックス", platform::BoxKind::kOk, false), platform::BoxAnswer::kOk);
+  EXPECT_TRUE(platform::TakeQuitSignal());
+  // Without a signal the player's answer comes back.
+  for (platform::BoxAnswer answer : {platform::BoxAnswer::kOk, platform::BoxAnswer::kCancel}) {
+    platform::SetMessageBoxShower([answer](std::string_view, std::string_view, platform::BoxKind) { return answer; });
+    EXPECT_EQ(platform::ShowMessageBox("a", "b", platform::BoxKind::kOkCancel, false), answer);
+  }
+  platform::SetMessageBoxShower(nullptr);
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
 }
 
 TEST(InstanceLockTest, OnlyOneHolderAtATime) {

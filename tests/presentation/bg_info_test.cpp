@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "storage/cdb_node.h"
 #include "support/picture_support.h"
 
@@ -183,6 +185,29 @@ TEST_F(ZoomedBgTest, AnEmptyMiddleAndMarginsLargerThanTheResultAreHeldInside) {
   result = MakeZoomedBg(Source(Blocks(), {-5, -5, 40, 40}, nullptr).get(), nullptr, 12, 12);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->GetHeight(), 12);
+}
+
+// Edges at the ends of the 32-bit range (a damaged or hostile file): the
+// margins are worked out in 64 bits and held inside the picture, so a right
+// edge of -2^31 makes the right margin the whole room after the left one.
+TEST_F(ZoomedBgTest, ZoomEdgesAtTheEndsOfTheRangeAreHeldInside) {
+  constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+  Pixels source = Pattern(9, 9);
+  ref_ptr<IGBg> result = MakeZoomedBg(Source(source, {3, 3, kLow, kLow}, nullptr).get(), nullptr, 15, 15);
+  ASSERT_TRUE(result);
+  Pixels out = PixelsOf(result.get());
+  // Left and top corners of 3, the rest of the picture (6) unscaled at the
+  // far end, and nothing to stretch between.
+  EXPECT_EQ(out.At(2, 2), source.At(2, 2));
+  EXPECT_EQ(out.At(9, 9), source.At(3, 3));
+  EXPECT_EQ(out.At(14, 14), source.At(8, 8));
+  for (const std::vector<int32_t>& zoom : std::vector<std::vector<int32_t>>{
+           {kLow, kLow, kHigh, kHigh}, {kHigh, kHigh, kLow, kLow}, {kLow, kHigh, kLow, kHigh}}) {
+    ref_ptr<IGBg> held = MakeZoomedBg(Source(source, zoom, nullptr).get(), nullptr, 12, 5);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->GetWidth(), 12);
+  }
 }
 
 TEST_F(ZoomedBgTest, ASourceRectangleSelectsTheFrame) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/if_cache.h"
 #include "storage/mem_stream.h"
 #include "storage/stream_mng.h"
 #include "support/picture_support.h"
@@ -166,6 +167,37 @@ TEST_F(BgMngTest, ManagersShareTheRegisteredCache) {
   ref_ptr<IGBg>::Adopt(raw);
   ref_ptr<IGIfCash1> shared = VelaGetSingleton<IGIfCash1>(vela_id::kImageCache);
   EXPECT_EQ(shared.get(), second->GetCache());
+}
+
+// The shared picture cache, noting every change of its limit.
+class LimitWatchingCache final : public VelaIfCashStringBase {
+ public:
+  void SetLimit(uint64_t limit) override {
+    ++limit_changes;
+    VelaIfCashStringBase::SetLimit(limit);
+  }
+  int limit_changes = 0;
+};
+
+// A picture goes into the shared cache in one operation: the limit, which
+// other threads' loads read and set too, is never changed on the way.
+TEST_F(BgMngTest, CachingAPictureLeavesTheSharedLimitAsItIs) {
+  ref_ptr<LimitWatchingCache> cache(new LimitWatchingCache());
+  GetInterfaceMng()->SetSingleton(vela_id::kImageCache, cache.get());
+  ref_ptr<IGBgMng> watched = VelaCreate<IGBgMng>(vela_id::kBgMngClass);  // sets the limit once
+  ASSERT_EQ(watched->GetCache(), cache.get());
+  const uint64_t limit = cache->GetLimit();
+  cache->limit_changes = 0;
+  WriteFile(folder.File("w.png"), EncodePng(Pattern(5, 5)));
+  IGBg* raw = nullptr;
+  ASSERT_EQ(watched->LoadFile("pic/w.png", &raw, 0), S_OK);
+  ref_ptr<IGBg>::Adopt(raw);
+  EXPECT_EQ(cache->limit_changes, 0);
+  EXPECT_EQ(cache->GetLimit(), limit);
+  VelaIfCashStatistics statistics;
+  cache->GetStatistics(&statistics);
+  EXPECT_EQ(statistics.count, 1u);
+  GetInterfaceMng()->SetSingleton(vela_id::kImageCache, nullptr);
 }
 
 }  // namespace

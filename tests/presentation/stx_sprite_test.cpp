@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/stx_files.h"
 
 namespace {
@@ -54,6 +56,19 @@ TEST_F(StxSpriteTest, TheSameClothesAndFaceComposeOnce) {
   ASSERT_EQ(sprite->SetFace("yukata", 1), S_OK);
   EXPECT_EQ(sprite->GetCloth(), "yukata");
   EXPECT_EQ(PixelsOf(sprite->BodySprite()->GetBg()).At(0, 0), 0xFF203040u);
+}
+
+// A character rectangle from the file whose width does not fit 32 bits
+// gives the largest size, never a negative one.
+TEST_F(StxSpriteTest, ARectangleBeyondTheRangeGivesTheLargestSize) {
+  constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+  vela_test::StxBuilder wide = stxtest::StandardCharacter();
+  wide.Rect(VelaRect{kLow, kHigh, kHigh, kLow});
+  ref_ptr<VelaStxFile> opened = Open(wide);
+  ASSERT_TRUE(opened);
+  sprite->SetStx(opened.get());
+  EXPECT_EQ(sprite->GetSize(), (VelaSize{kHigh, 0}));
 }
 
 TEST_F(StxSpriteTest, AFaceThatFailsKeepsWhatTheSpriteShowed) {

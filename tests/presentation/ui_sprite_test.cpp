@@ -49,7 +49,7 @@ TEST(UISprite, TheNavigationRecordIsCopiedAndRemoved) {
   sprite->SetNavigation(&navigation);
   navigation.left = VelaNavTarget{};  // the sprite kept its own copy
   ASSERT_NE(sprite->GetNavigation(), nullptr);
-  EXPECT_EQ(sprite->GetNavigation()->left.sprite, other.get());
+  EXPECT_EQ(sprite->GetNavigation()->left.sprite.get(), other.get());
   EXPECT_EQ(sprite->GetNavigation()->up.search, kNavSearchRight);
   sprite->SetNavigation(nullptr);
   EXPECT_EQ(sprite->GetNavigation(), nullptr);
@@ -68,6 +68,61 @@ TEST(UISprite, TheFocusGoesThroughTheRootJob) {
   EXPECT_EQ(root->GetFocus(), sprite.get());
   sprite->KillFocus();
   EXPECT_EQ(root->GetFocus(), nullptr);
+  root->Shutdown();
+}
+
+// A sprite that says when it goes.
+class WatchedSprite final : public VelaUISprite {
+ public:
+  explicit WatchedSprite(bool* gone) : gone_(gone) {}
+  ~WatchedSprite() override { *gone_ = true; }
+
+ private:
+  bool* gone_;
+};
+
+// A neighbour named in a record never goes while the record names it (the
+// root job would hand the focus to freed memory); sprites naming each other
+// go together once they have left the tree.
+TEST(UISprite, ANamedNeighbourLivesAsLongAsTheRecordNamingIt) {
+  ref_ptr<VelaRootJob> root(new VelaRootJob());
+  bool a_gone = false, b_gone = false;
+  ref_ptr<VelaUISprite> a(new WatchedSprite(&a_gone));
+  {
+    ref_ptr<VelaUISprite> b(new WatchedSprite(&b_gone));
+    VelaNavigation navigation;
+    navigation.right = VelaNavTarget::To(b.get());
+    a->SetNavigation(&navigation);
+    root->AddChild(a.get(), 0);
+    root->AddChild(b.get(), 0);
+    root->Frame();
+    b->Remove();
+    root->Frame();
+  }
+  EXPECT_FALSE(b_gone);
+  ASSERT_NE(a->GetNavigation(), nullptr);
+  EXPECT_NE(a->GetNavigation()->right.sprite, nullptr);
+  EXPECT_EQ(root->SetFocus(a->GetNavigation()->right.sprite.get()), E_FAIL);  // off the tree
+
+  // Two that name each other: gone once both left the tree.
+  bool c_gone = false;
+  {
+    ref_ptr<VelaUISprite> c(new WatchedSprite(&c_gone));
+    VelaNavigation to_c, to_a;
+    to_c.left = VelaNavTarget::To(c.get());
+    to_a.right = VelaNavTarget::To(a.get());
+    a->SetNavigation(&to_c);
+    c->SetNavigation(&to_a);
+    root->AddChild(c.get(), 0);
+    root->Frame();
+    a->Remove();
+    c->Remove();
+    root->Frame();
+  }
+  EXPECT_TRUE(b_gone);  // a's first record went with the second
+  a = nullptr;
+  EXPECT_TRUE(a_gone);
+  EXPECT_TRUE(c_gone);
   root->Shutdown();
 }
 

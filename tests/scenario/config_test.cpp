@@ -4,6 +4,7 @@
 // follows the focus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "framework/jobs/root_job.h"
@@ -224,6 +225,27 @@ TEST_F(ConfigTest, MouseHidingAndFramePacingTakeOnlyTheirValues) {
     engine_->EndConfig(true);
     EXPECT_EQ(devices_.host.frame_periods, c.periods);
   }
+}
+
+// The settings the player saved act from the start, not only once the
+// settings screen has been closed. The display mode is the one config.cfg
+// started the window in, and stays.
+TEST_F(ConfigTest, TheSavedSettingsActFromTheStart) {
+  Set("screen/mouse_hide", "2sec");
+  Set("system/cpu_share", "-1");
+  Set("key_config/middle_button", "window_hide");
+  Set("screen/screen", "full32");
+  ASSERT_EQ(engine_->SaveGlobal(), S_OK);
+  FakeDevices started;
+  ref_ptr<VelaScenario> engine(new VelaScenario());
+  engine->SetFrameHost(&started.host);
+  ASSERT_EQ(engine->Initialize(system_.get(), true), S_OK) << AllMessages();
+  EXPECT_EQ(started.mouse->hide_delay, 2000);
+  EXPECT_EQ(started.host.frame_periods, (std::vector<std::pair<uint32_t, uint32_t>>{{15, 50}}));
+  const std::vector<uint32_t>& hide_keys = started.input->bindings[kActionHideWindow].keys;
+  EXPECT_NE(std::find(hide_keys.begin(), hide_keys.end(), platform::VK_MBUTTON), hide_keys.end());
+  EXPECT_TRUE(started.display->changes.empty());
+  engine->Terminate();
 }
 
 TEST_F(ConfigTest, TheDisplayModeIsRecordedAtTheStartAndAppliedAtTheEnd) {

@@ -1,11 +1,16 @@
 // Rotating saves: names from the local time and a digit, the limits of the
 // settings ("infinite", a number, 0, and values that do not parse), old
 // saves to the trash; and the listing of the save folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "scenario/save_support.h"
 
@@ -84,6 +89,44 @@ TEST_F(RotatingSavesTest, TheLimitKeepsTheNewestAndTrashesTheRest) {
                         "/ss202403091405010.sav\nDeletionDate="),
             std::string::npos)
       << record;
+}
+
+// The names hold the local time, which can go back (the end of summer time,
+// travel, a corrected clock): the saves go by the time they were written,
+// and the save just made is never the one that goes.
+TEST_F(RotatingSavesTest, ThePruningGoesByTheTimeWrittenAndSparesTheNewSave) {
+  const auto now = fs::file_time_type::clock::now();
+  const struct Case {
+    const char* what;
+    fs::file_time_type first, second;  // when the two older saves were written
+    std::vector<std::string> kept;
+  } cases[] = {
+      // An hour back: the new save's name sorts first, but it is the newest.
+      {"summer time ended",
+       now - std::chrono::minutes(61),
+       now - std::chrono::minutes(60),
+       {"ss202403091305030.sav", "ss202403091405020.sav"}},
+      // The older saves were written "later" by a clock since corrected: the
+      // new save is kept all the same, and the oldest of the others goes.
+      {"clock corrected",
+       now + std::chrono::hours(2),
+       now + std::chrono::hours(3),
+       {"ss202403091305030.sav", "ss202403091405020.sav"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(RotatingFolder());
+    fs::create_directories(RotatingFolder());
+    now_ = {2024, 3, 9, 14, 5, 0};
+    SetLimit("history", "infinite");
+    SaveSeconds("history", 2);
+    fs::last_write_time(RotatingFolder() + "/ss202403091405010.sav", c.first);
+    fs::last_write_time(RotatingFolder() + "/ss202403091405020.sav", c.second);
+    SetLimit("history", "2");
+    now_.hour = 13;  // the clock went back an hour
+    SaveSeconds("history", 1);
+    EXPECT_EQ(Files(), c.kept);
+  }
 }
 
 TEST_F(RotatingSavesTest, LimitsOfEveryKind) {
@@ -184,6 +227,38 @@ TEST_F(RotatingSavesTest, TheListingShowsThisGamesSavesOfTheKind) {
     EXPECT_TRUE(c.names.empty() || engine_->NextSaveFile(&record));
     engine_->EndSaveList();
   }
+}
+
+// Only plain files are listed: a symbolic link named "*.sav" is not
+// followed, and a FIFO is never opened (opening it would wait for a writer
+// and hold the game). A writer waits on the FIFO here: it gets through only
+// if the listing opens it.
+TEST_F(RotatingSavesTest, TheListingOpensOnlyPlainFiles) {
+  SetLimit("history", "infinite");
+  SaveSeconds("history", 1);
+  const std::string save = RotatingFolder() + "/ss202403091405010.sav";
+  fs::create_directories(Path("elsewhere"));
+  fs::copy_file(save, Path("elsewhere/kept.sav"));
+  fs::create_symlink(Path("elsewhere/kept.sav"), RotatingFolder() + "/link.sav");
+  const std::string fifo = RotatingFolder() + "/pipe.sav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> writer_got_through{false};
+  std::thread writer([&] {
+    int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    writer_got_through = fd >= 0;
+    if (fd >= 0) close(fd);
+  });
+
+  engine_->SetSaveListFilter("");
+  std::vector<std::string> listed;
+  VelaSaveFileRecord record;
+  while (engine_->NextSaveFile(&record)) listed.push_back(record.path);
+  EXPECT_EQ(listed, std::vector<std::string>{save});
+  EXPECT_FALSE(writer_got_through);
+
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // lets the writer go
+  writer.join();
+  if (reader >= 0) close(reader);
 }
 
 TEST_F(RotatingSavesTest, WithoutASaveFolderThereAreNoRotatingSaves) {

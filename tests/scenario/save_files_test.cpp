@@ -306,6 +306,7 @@ TEST_F(SaveFilesTest, TheGlobalDataComesBackOnlyForThisGame) {
 TEST_F(SaveFilesTest, AFailedWriteReportsFailureAndKeepsWhatWasThere) {
   ref_ptr<VelaScenario> engine = GameInProgress();
   std::filesystem::remove(Path("save/data0000.sav"));  // written by the play
+  std::filesystem::remove(Path("save/data0000.sav.bak"));
   std::filesystem::create_directories(Path("save/data001.sav/keep"));
   std::filesystem::create_directories(Path("save/data0000.sav/keep"));
   EXPECT_EQ(engine->SaveGameToFile(Path("save/data001.sav"), ""), E_FAIL);
@@ -329,6 +330,20 @@ TEST_F(SaveFilesTest, AFirstStartMakesTheFoldersItSavesIn) {
   EXPECT_TRUE(std::filesystem::is_regular_file(Path("save/data001.sav")));
   EXPECT_TRUE(std::filesystem::is_regular_file(Path("save/data0000.sav")));
   EXPECT_EQ(engine->SaveRotating("history"), S_OK);
+}
+
+// A run that ended between writing a save and renaming it left temporary
+// files in the save folders; the next start removes them.
+TEST_F(SaveFilesTest, AStartSweepsTheTemporaryFilesAnEarlierRunLeft) {
+  const std::vector<std::string> left = {Path("save/data001.sav.tmpQ2w3E4"), Path("save/data0000.sav.tmp0a1B2c"),
+                                         RotatingFolder() + "/ss202403091405000.sav.tmpXyZ123"};
+  for (const std::string& path : left) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "half a save";
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  ref_ptr<VelaScenario> engine = NewEngine();
+  for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
 }
 
 }  // namespace

@@ -185,6 +185,18 @@ TEST_F(IfCacheTest, EntriesInUseAreNeitherDroppedNorCountedUntilReleased) {
   EXPECT_EQ(Cached({"h1", "h2", "h3", "free"}), "h3free");
 }
 
+// An object its caller still holds, inserted counted: the others are
+// trimmed as though it counted, and the limit stays what it was.
+TEST_F(IfCacheTest, ACountedInsertMakesRoomForAHeldObjectWithoutChangingTheLimit) {
+  cache_->SetLimit(10);
+  for (const char* key : {"a", "b", "c"}) Add(key, 3);
+  ref_ptr<Item> held(new Item(&alive_));
+  ASSERT_EQ(cache_->InsertCounted("new", held.get(), 4, 0), S_OK);
+  EXPECT_EQ(Cached({"new", "c", "b", "a"}), "newcb");  // 4 + 3 + 3 fill the 10
+  EXPECT_EQ(cache_->GetLimit(), 10u);
+  EXPECT_EQ(cache_->InsertCounted("none", nullptr, 1, 0), E_FAIL);
+}
+
 TEST_F(IfCacheTest, ReplacingAndRemovingReleaseTheOldObject) {
   Add("k");
   Add("k");

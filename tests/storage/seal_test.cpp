@@ -250,6 +250,17 @@ TEST_F(SealFile, FailingToWriteReportsZero) {
   EXPECT_TRUE(Listing().empty());
 }
 
+// Nothing to seal (an emptied stream) writes nothing: the file there stays.
+TEST_F(SealFile, AnEmptyResultIsNeverWritten) {
+  Bytes before = RandomBytes(500);
+  WriteFileBytes(path_, before);
+  ref_ptr<VelaSealStream> empty = NewSealed();
+  empty->Clear();
+  EXPECT_EQ(empty->SealToFile(path_.c_str()), 0u);
+  EXPECT_EQ(ReadFileBytes(path_), before);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"data0000.sav"});
+}
+
 TEST_F(SealFile, MissingFileFailsOnlyWhenReadOnlyAndBindsNothing) {
   {
     ref_ptr<VelaSealStream> stream = NewSealed();

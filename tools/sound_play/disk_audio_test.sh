@@ -14,7 +14,7 @@ sox -n -r 44100 -c 2 "$work/music.ogg" synth 3 sine 440 vol 0.5 || exit 1
 sox -n -r 22050 -c 1 "$work/effect.wav" synth 0.3 sine 1000 vol 0.5 || exit 1
 
 run() {
-  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a "$@"; fi
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$@"; fi
 }
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" VELA_NO_MESSAGE_BOX=1 \
   run "$player" --module-folder "$modules" --music "$work/music.ogg" --loop \

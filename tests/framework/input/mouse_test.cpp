@@ -28,6 +28,25 @@ TEST_F(InputTest, ButtonFlagsFollowThePressAndTheRelease) {
   EXPECT_EQ(mouse->GetButton(3), 0u);  // out of range
 }
 
+// The thumb buttons (back, forward) have codes of their own, which the game
+// does not use: they are not the middle button (which plays automatically)
+// and do not disturb a press in progress.
+TEST_F(InputTest, TheThumbButtonsAreNotTheMiddleButton) {
+  REQUIRE_WINDOW();
+  platform::InjectPointerButton(Handle(), 1, true, 5, 5);
+  Frame(5);
+  for (int thumb : {4, 5}) {
+    SCOPED_TRACE(thumb);
+    platform::InjectPointerButton(Handle(), thumb, true, 5, 5);
+    Frame(5);
+    EXPECT_EQ(mouse->GetButton(2), 0u);
+    EXPECT_EQ(mouse->GetButton(0), uint32_t{kButtonStillDown});
+    platform::InjectPointerButton(Handle(), thumb, false, 5, 5);
+    Frame(5);
+    EXPECT_EQ(mouse->GetButton(2), 0u);
+  }
+}
+
 TEST_F(InputTest, ASecondPressOfAHeldButtonOrLosingTheFocusCancelsEveryPress) {
   REQUIRE_WINDOW();
   platform::InjectPointerButton(Handle(), 1, true, 5, 5);

@@ -238,6 +238,17 @@ TEST_F(FontMakerTest, AMissingGlyphIsReportedOncePerSetAndDrawnFromTheSystemFont
   EXPECT_EQ(output_.Count("VelaFontMaker::MakeGlyph フォントにない文字です(0043)。システムフォントで表示します"), 1);
 }
 
+// A font whose file never loaded has no size: its glyphs still come from a
+// system font (of the default size), never from one of size 0.
+TEST_F(FontMakerTest, AFontFileThatNeverLoadedDrawsWithTheDefaultSize) {
+  ref_ptr<IGFont> empty = VelaCreate<IGFont>(vela_id::kFontClass);
+  ASSERT_TRUE(Failed(empty->LoadFile("no such file.ft")));
+  maker_->RegisterFontSet(kSetA, empty.get(), FillStyle({255, 255, 255, 255}));
+  VelaGlyphMetrics metrics;
+  ASSERT_EQ(maker_->GetFont(0x82A0, kSetA, nullptr, nullptr, &metrics), S_OK);  // あ
+  EXPECT_EQ(metrics.cell_height, VelaFontMaker::kFallbackSize);
+}
+
 TEST(FontMakerWithoutCache, SaysSoAndStillMakesGlyphs) {
   vela_test::CapturedOutput output;
   VelaInterfaceMngScope manager;  // no storage classes: no interface caches

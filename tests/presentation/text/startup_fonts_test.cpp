@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/text_codec.h"
 #include "presentation/bg_mng.h"
 #include "presentation/text/style_string.h"
+#include "presentation/text/text_sprite.h"
 #include "storage/pgx_format.h"
 #include "storage/stream_mng.h"
 #include "support/picture_support.h"
@@ -173,6 +175,41 @@ TEST_F(StartupFontsTest, MissingFilesAreReportedAndEverySetIsStillRegistered) {
   for (int row = 0; row < kVelaSpeakerRows; ++row) EXPECT_TRUE(SetOf(vela_id::kSpeakerMessageFontSets[row]).first);
   EXPECT_TRUE(SetOf(vela_id::kNameFontSet).first);
   EXPECT_EQ(VelaLoadStartupFonts(nullptr, nullptr), E_FAIL);
+}
+
+// Without the font files (missing, or damaged) the sets draw with system
+// fonts of the files' sizes: a message is drawn, and each file is reported
+// once, however many characters are shown.
+TEST_F(StartupFontsTest, WithoutTheFontFilesTextIsDrawnWithSystemFontsAndReportedOnce) {
+  std::ofstream(folder_.File("pic/font/name.ft")) << "GFNT but nothing after";
+  VelaStartupFonts fonts;
+  ASSERT_EQ(VelaLoadStartupFonts(maker_.get(), &fonts), S_OK);
+  for (auto [font, size] : {std::pair{fonts.text.get(), 24}, std::pair{fonts.name.get(), 22}}) {
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->IsSystemFont());
+    EXPECT_EQ(font->GetCellSize().height, size);
+  }
+  messages.clear();
+
+  GetInterfaceMng()->SetSingleton(vela_id::kFontMaker1, maker_.get());
+  for (const VelaGUID& set : {vela_id::kSpeakerMessageFontSets[0], vela_id::kNameFontSet}) {
+    ref_ptr<VelaTextSprite> sprite(new VelaTextSprite());
+    VelaTextFonts text_fonts;
+    text_fonts.body_font_set = set;
+    text_fonts.ruby_font_set = vela_id::kSpeakerRubyFontSets[0];
+    sprite->SetFonts(text_fonts);
+    sprite->SetSize(400, 60);
+    sprite->SetText("%s", "あいうえおかきくけこ、漢字も。");
+    IGBg* raw = nullptr;
+    ASSERT_EQ(sprite->RenderToBg(&raw), S_OK);
+    ref_ptr<IGBg> picture = ref_ptr<IGBg>::Adopt(raw);
+    int64_t drawn = 0;
+    for (int32_t i = 0; i < picture->GetWidth() * picture->GetHeight(); ++i)
+      drawn += picture->GetPixels()[i] >> 24 != 0;
+    EXPECT_GT(drawn, 1000);  // fifteen characters' worth of ink, not a blank
+  }
+  GetInterfaceMng()->SetSingleton(vela_id::kFontMaker1, nullptr);
+  EXPECT_TRUE(messages.empty()) << messages.size() << " reports, the first: " << messages.front();
 }
 
 }  // namespace
