@@ -212,8 +212,7 @@ void VelaSaveScreen::BuildPage(int32_t page) {
   p.list->SetSize(place.Width(), place.Height());
   p.list->SetLayout(2, cell_);
   p.list->SetEntryMaker([this, page](int32_t index) { return MakeEntry(page, index); });
-  p.list->SetEdgeHandler(
-      [this, page](VelaGridDirection direction, int32_t index) { OnEdge(page, direction, index); });
+  p.list->SetEdgeHandler([this, page](VelaGridDirection direction, int32_t index) { OnEdge(page, direction, index); });
   p.list->SetCount(static_cast<int32_t>(p.entries.size()));
   p.list->SetVisible(false);
   screen_->AddChild(p.list.get(), kListPriority);
@@ -522,7 +521,8 @@ void VelaSaveScreen::ShowPanel(int32_t page, int32_t index) {
   title_fonts.ruby_font_set = vela_id::kScreenSmallFontSet;
   const VelaRect title = LayoutRect("%info_title", 0, {600, 270, 776, 300});
   const std::string chapter = entry.Damaged() ? std::string(kVelaDamagedLabel) : entry.ChapterTitle();
-  if (ref_ptr<IGBg> picture = VelaRenderText(chapter.c_str(), title_fonts, title.Width(), title.Height(), kPanelMargin)) {
+  if (ref_ptr<IGBg> picture =
+          VelaRenderText(chapter.c_str(), title_fonts, title.Width(), title.Height(), kPanelMargin)) {
     panel_.title = NewPictureSprite(picture.get());
     panel_.title->SetPos(title.left, title.top, 0);
     panel_.root->AddChild(panel_.title.get(), 1);
@@ -594,7 +594,7 @@ void VelaSaveScreen::Save(VelaSaveEntry& entry) {
   if (!AskYesNo(host_, VelaSaveQuestion(mode_, entry))) return;
   VelaSaveData& saves = *parts_.saves;
   if (Failed(saves.SaveGameToFile(entry.path, ""))) {
-    ShowNotice(host_, saves.HasSavePoint() ? kSaveFailed : kNoSavePoint, kNoticeMs);
+    Tell(saves.HasSavePoint() ? kSaveFailed : kNoSavePoint);
     return;
   }
   if (!saved_this_opening_) saves.SaveRotating(kVelaRotatingHistory);
@@ -603,19 +603,22 @@ void VelaSaveScreen::Save(VelaSaveEntry& entry) {
   vela_cdb::WriteLong(parts_.global, kVelaLastSaveKey, entry.slot);
 }
 
+// Over the screen: a notice at its usual place would be drawn beneath it.
+void VelaSaveScreen::Tell(const char* message) { ShowNotice(host_, message, kNoticeMs, {}, kPriority + 1); }
+
 // A missing file asks nothing; a damaged one is refused with its name. The
 // file is read and checked again, and the engine is given the bytes that
 // were checked.
 bool VelaSaveScreen::Load(VelaSaveEntry& entry) {
   if (entry.Damaged()) {
-    ShowNotice(host_, VelaFormat(kDamagedRefused, entry.FileName().c_str()).c_str(), kNoticeMs);
+    Tell(VelaFormat(kDamagedRefused, entry.FileName().c_str()).c_str());
     return false;
   }
   const char* question = VelaSaveQuestion(mode_, entry);
   if (!question || !AskYesNo(host_, question)) return false;
   ref_ptr<IGStream> stream = parts_.saves->ReadLoadableSave(entry.path);
   if (!stream) {
-    ShowNotice(host_, kLoadRefused, kNoticeMs);
+    Tell(kLoadRefused);
     entry.saved = true;  // read again: the list shows what the file is now
     return false;
   }

@@ -157,6 +157,7 @@ class VelaSaveScreen {
   bool ActOnConfirmation();
   void Save(VelaSaveEntry& entry);
   bool Load(VelaSaveEntry& entry);
+  void Tell(const char* message);
   void FollowPageButtons();
   void FollowScrollButtons();
   void FollowKeys();

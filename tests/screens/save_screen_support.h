@@ -75,15 +75,15 @@ class SaveScreenTest : public screentest::ScreenTest {
 
   // The pictures of "pic/parts/save/", laid out as the demo's.
   void WriteSavePictures() {
-    std::vector<screentest::Layer> layout = {{"%ttl_bg", {0, 0, 800, 64}},     {"%ttl_save", {24, 12, 224, 52}},
-                                             {"%ttl_load", {24, 12, 224, 52}}, {"%close", {748, 12, 788, 52}},
-                                             {"%list", {20, 76, 548, 586}},    {"%grid", {20, 76, 284, 178}},
-                                             {"%scroll", {552, 76, 576, 586}}, {"%slid", {552, 100, 576, 562}},
-                                             {"%up", {552, 76, 576, 100}},     {"%down", {552, 562, 576, 586}},
-                                             {"%info", {584, 76, 788, 586}},   {"%info_num", {598, 88, 700, 118}},
-                                             {"%info_thumb", {598, 124, 774, 256}},
-                                             {"%info_title", {586, 262, 786, 298}},
-                                             {"%info_text", {588, 300, 784, 582}}};
+    std::vector<screentest::Layer> layout = {
+        {"%ttl_bg", {0, 0, 800, 64}},          {"%ttl_save", {24, 12, 224, 52}},
+        {"%ttl_load", {24, 12, 224, 52}},      {"%close", {748, 12, 788, 52}},
+        {"%list", {20, 76, 548, 586}},         {"%grid", {20, 76, 284, 178}},
+        {"%scroll", {552, 76, 576, 586}},      {"%slid", {552, 100, 576, 562}},
+        {"%up", {552, 76, 576, 100}},          {"%down", {552, 562, 576, 586}},
+        {"%info", {584, 76, 788, 586}},        {"%info_num", {598, 88, 700, 118}},
+        {"%info_thumb", {598, 124, 774, 256}}, {"%info_title", {586, 262, 786, 298}},
+        {"%info_text", {588, 300, 784, 582}}};
     for (int32_t i = 0; i < 7; ++i) layout.push_back({"%page", {244 + i * 70, 16, 308 + i * 70, 48}});
     WritePicture("parts/save/save.pgx", 800, 600, 1, layout);
     const std::vector<screentest::Layer> entry = {{"%num", {88, 4, 160, 20}},
@@ -164,7 +164,9 @@ class SaveScreenTest : public screentest::ScreenTest {
     parts.saves = &engine->SaveData();
     parts.global = engine->GetGlobalCDB();
     parts.table = engine->GetTableCDB();
-    parts.page_text = [](VelaTextSprite& sprite, std::string_view text) { sprite.SetText("%s", std::string(text).c_str()); };
+    parts.page_text = [](VelaTextSprite& sprite, std::string_view text) {
+      sprite.SetText("%s", std::string(text).c_str());
+    };
     return parts;
   }
   void SetLastSave(int32_t slot) { vela_cdb::WriteLong(engine->GetGlobalCDB(), kVelaLastSaveKey, slot); }
@@ -199,7 +201,8 @@ class SaveScreenTest : public screentest::ScreenTest {
     };
   }
   bool KeysDone() const { return pending_.empty(); }
-  // A notice window stood in the root job at some step since the last call.
+  // A notice window stood in the root job above the screen (where it is
+  // seen) at some step since the last call.
   bool TakeNoticeSeen() {
     const bool seen = notice_seen_;
     notice_seen_ = false;
@@ -208,7 +211,8 @@ class SaveScreenTest : public screentest::ScreenTest {
   bool NoticeShown() {
     bool found = false;
     VelaJobEnum* children = root->BeginEnum();
-    while (IGJob* child = root->EnumNext(children)) found = found || dynamic_cast<VelaMessageWindow*>(child);
+    while (IGJob* child = root->EnumNext(children))
+      found = found || (dynamic_cast<VelaMessageWindow*>(child) && child->GetPriority() > VelaSaveScreen::kPriority);
     root->EndEnum(children);
     return found;
   }

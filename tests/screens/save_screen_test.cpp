@@ -3,7 +3,6 @@
 // styles, the questions, one history save an opening, the result, damaged
 // files (listed, refused, left as they are), failed saves, and the keys.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -121,9 +120,9 @@ TEST(SaveScreenRulesTest, RotatingSavesComeNewestFirstAndTheLaterNameFirstInOneS
   VelaSortNewestFirst(&records);
   std::vector<std::string> order;
   for (const auto& record : records) order.push_back(record.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"ss202608131000000.sav", "old_name_newer_time.sav",
-                                             "ss202608130900001.sav", "ss202608130900000.sav",
-                                             "ss202608121000000.sav"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"ss202608131000000.sav", "old_name_newer_time.sav", "ss202608130900001.sav",
+                                      "ss202608130900000.sav", "ss202608121000000.sav"}));
 }
 
 // ---- the screen ---------------------------------------------------------------------
@@ -174,7 +173,8 @@ TEST_F(SaveScreenTest, TheRotatingPagesListTheirKindNewestFirst) {
     EXPECT_EQ(entry.slot, 0);
     EXPECT_TRUE(entry.Loadable());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"ss202601010000001.sav", "ss202601020000000.sav", "ss202601010000000.sav"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ss202601010000001.sav", "ss202601020000000.sav", "ss202601010000000.sav"}));
   EXPECT_EQ(static_cast<int>(screen.Entries(VelaSaveScreen::kAutosavePage).size()), autosaves);
 }
 
@@ -195,7 +195,7 @@ TEST_F(SaveScreenTest, AnEntryShowsItsDateAndItsChapterInTheStyleOfItsLength) {
   EXPECT_EQ(short_title->Date()->GetPos()[1], 66);   // "%info" 0
   EXPECT_EQ(short_title->Title()->GetPos()[1], 20);  // "%info" 1, at its top
   ASSERT_TRUE(long_title->Title());
-  EXPECT_EQ(long_title->Title()->GetPos()[1], 26);  // more than 22 bytes: 6 lower
+  EXPECT_EQ(long_title->Title()->GetPos()[1], 26);           // more than 22 bytes: 6 lower
   EXPECT_EQ(short_title->Thumbnail()->GetSize().width, 76);  // drawn into "%thumb"
   // The entry is its cell (264 x 102) less 8 x 3.
   EXPECT_EQ(short_title->GetSize().width, 256);
@@ -338,16 +338,17 @@ class DamagedSavesTest : public SaveScreenTest {
   void WriteDamaged() {
     const Bytes good = SaveBytes();
     VelaSaveHeader header;
-    ref_ptr<VelaMemStream> stream(new VelaMemStream(const_cast<char*>(good.data()), static_cast<uint32_t>(good.size())));
+    ref_ptr<VelaMemStream> stream(
+        new VelaMemStream(const_cast<char*>(good.data()), static_cast<uint32_t>(good.size())));
     ASSERT_TRUE(VelaReadSaveHeader(stream.get(), kApp, &header));
     Bytes thumbnail_byte = good, state_byte = good;
     thumbnail_byte[kVelaSaveHeaderSize + header.description_size + 100] ^= 0x01;
     state_byte[good.size() - kVelaSaveTrailerSize - 10] ^= 0x01;
     WriteBytes(VelaSlotFileName(1), good.substr(0, good.size() / 2));  // cut
-    WriteBytes(VelaSlotFileName(2), SaveBytes("AnotherGame"));          // foreign
-    WriteBytes(VelaSlotFileName(3), thumbnail_byte);                    // one byte changed in the picture
-    WriteBytes(VelaSlotFileName(4), state_byte);                        // and in the state
-    ASSERT_EQ(mkfifo(VelaSlotFileName(5).c_str(), 0644), 0);            // a FIFO named like a save
+    WriteBytes(VelaSlotFileName(2), SaveBytes("AnotherGame"));         // foreign
+    WriteBytes(VelaSlotFileName(3), thumbnail_byte);                   // one byte changed in the picture
+    WriteBytes(VelaSlotFileName(4), state_byte);                       // and in the state
+    ASSERT_EQ(mkfifo(VelaSlotFileName(5).c_str(), 0644), 0);           // a FIFO named like a save
     std::filesystem::create_directories(VelaSlotFileName(6));          // a folder
     WriteBytes(VelaSlotFileName(7), good);
     for (int slot = 1; slot <= 7; ++slot) before_.push_back(LeftAt(VelaSlotFileName(slot)));
@@ -385,6 +386,7 @@ TEST_F(DamagedSavesTest, EachIsListedAsDamagedWithItsNameAndCannotBeLoaded) {
   PressLater(VK_RETURN);
   Wait(kQuestionCloses);
   ASSERT_TRUE(PollUntilKeysDone(screen, 200));
+  EXPECT_TRUE(TakeNoticeSeen());  // over the screen, where it is seen
   EXPECT_FALSE(engine->HasPendingLoad());
   EXPECT_FALSE(screen.LoadChosen());
   screen.Close();
