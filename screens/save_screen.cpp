@@ -580,6 +580,9 @@ bool VelaSaveScreen::ActOnConfirmation() {
   const int32_t index = list->GetConfirmed();
   VelaSaveEntry& entry = pages_[current_].entries[index];
   cancel_armed_ = false;
+  // A click focuses and chooses in one frame: the panel shows the entry
+  // asked about.
+  UpdatePanel(false);
   if (mode_ == VelaSaveMode::kSave) {
     Save(entry);
   } else if (Load(entry)) {
