@@ -1,8 +1,8 @@
 #include "game/program_classes.h"
 
+#include "performer/message_text.h"
 #include "presentation/classes.h"
 #include "scenario/classes.h"
-#include "performer/message_text.h"
 #include "scenario/scenario.h"
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"

@@ -365,7 +365,8 @@ int VelaInterpreter::CmdStandReset(const VelaCommandLine&) {
 // text's "<!name>" macros, a macro's arguments among them, in place); none
 // clears it.
 int VelaInterpreter::CmdChapter(const VelaCommandLine& line) {
-  if (!check_mode_) WriteString(state_.Local(), vela_local_key::kChapterTitle, state_.ReplaceTextMacros(Param(line, 0)));
+  if (!check_mode_)
+    WriteString(state_.Local(), vela_local_key::kChapterTitle, state_.ReplaceTextMacros(Param(line, 0)));
   return kCommandGoOn;
 }
 

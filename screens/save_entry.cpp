@@ -211,7 +211,8 @@ void VelaSaveEntryButton::AddReadable(const VelaSavePictures& pictures, const Ve
   if (date_) AddChild(date_.get(), kTextPriority);
   const std::string chapter = entry.ChapterTitle();
   const VelaChapterStyle style = VelaChapterTitleStyle(chapter);
-  title_ = chapter.empty() ? nullptr : TextSprite(chapter, style.font_set, info.GetLayerRectOrFrame("%info", 1), style.drop);
+  title_ =
+      chapter.empty() ? nullptr : TextSprite(chapter, style.font_set, info.GetLayerRectOrFrame("%info", 1), style.drop);
   if (title_) AddChild(title_.get(), kTextPriority);
   if (!entry.file.resumes_earlier) return;
   // The mark follows the number.
