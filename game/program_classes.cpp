@@ -34,6 +34,9 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
       return VelaShowSaveLoadScreen(call.host, mode, parts);
     };
   };
-  screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
-  screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
+  // A screen registered before (a test's) is kept.
+  if (!screens.IsAvailable(VelaScreenId::kSave))
+    screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
+  if (!screens.IsAvailable(VelaScreenId::kLoad))
+    screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
 }
