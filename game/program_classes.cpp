@@ -1,8 +1,10 @@
 #include "game/program_classes.h"
 
+#include "performer/message_text.h"
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
 
@@ -20,4 +22,21 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
   });
+  const auto save_screen = [&engine](VelaSaveMode mode) {
+    return [&engine, mode](const VelaScreenCall& call) {
+      VelaSaveScreenParts parts;
+      parts.saves = &engine.SaveData();
+      parts.global = engine.GetGlobalCDB();
+      parts.table = engine.GetTableCDB();
+      parts.page_text = [&engine](VelaTextSprite& sprite, std::string_view text) {
+        VelaAddPageText(sprite, text, &engine);
+      };
+      return VelaShowSaveLoadScreen(call.host, mode, parts);
+    };
+  };
+  // A screen registered before (a test's) is kept.
+  if (!screens.IsAvailable(VelaScreenId::kSave))
+    screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
+  if (!screens.IsAvailable(VelaScreenId::kLoad))
+    screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
 }

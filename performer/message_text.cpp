@@ -5,6 +5,7 @@
 #include "base/sjis.h"
 #include "base/text_scanner.h"
 #include "presentation/text/text_markup.h"
+#include "presentation/text/text_sprite.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/story_keys.h"
@@ -237,10 +238,33 @@ class WindowRuns final : public IGTextRunSink {
   IGStoryTextWindow* window_;
 };
 
+// Runs into a text sprite, already parsed: plain text with its ruby, and the
+// colour changes.
+class SpriteRuns final : public IGTextRunSink {
+ public:
+  explicit SpriteRuns(VelaTextSprite& sprite) : sprite_(sprite) {}
+  void AddRun(std::string_view text, std::string_view ruby) override { sprite_.AddText(text, ruby); }
+  void SetColor(const VelaColor& color) override { sprite_.SetColor(color); }
+
+ private:
+  VelaTextSprite& sprite_;
+};
+
 }  // namespace
 
 VelaResult VelaAddMessageText(IGStoryTextWindow* window, std::string_view text, VelaScenario* engine) {
   if (!window) return E_FAIL;
   WindowRuns runs(window);
   return PrepareMessageText(&runs, text, engine);
+}
+
+VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine) {
+  if (!sink) return E_FAIL;
+  MessageReader reader(sink, ReadNames(engine));
+  return reader.Read(text);
+}
+
+VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine) {
+  SpriteRuns runs(sprite);
+  return VelaPreparePageText(&runs, text, engine);
 }

@@ -10,6 +10,7 @@
 #include "screen_kit/story_window.h"
 
 class VelaScenario;
+class VelaTextSprite;
 
 // What receives the prepared text: runs of plain text (never markup: the
 // text is parsed here once), each with its ruby (empty for none), and the
@@ -40,3 +41,11 @@ VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaSc
 
 // The message text prepared into the text window's message.
 VelaResult VelaAddMessageText(IGStoryTextWindow* window, std::string_view text, VelaScenario* engine);
+
+// The text window's page text: the message prepared as above, but with the
+// face marks as they are written (the small screen sets have no
+// pictographs); into a text sprite with VelaAddPageText (the save screen's
+// information panel shows a saved page's text with it). The names are those
+// of the game in play.
+VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
+VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine);

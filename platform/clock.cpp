@@ -27,10 +27,12 @@ void SleepMs(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-LocalDateTime NowLocal() {
-  std::time_t now = std::time(nullptr);
+LocalDateTime NowLocal() { return LocalTimeOf(static_cast<int64_t>(std::time(nullptr))); }
+
+LocalDateTime LocalTimeOf(int64_t seconds) {
+  const auto moment = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  localtime_r(&now, &parts);
+  localtime_r(&moment, &parts);
   return LocalDateTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                        parts.tm_hour,        parts.tm_min,     parts.tm_sec};
 }

@@ -27,5 +27,8 @@ struct LocalDateTime {
 
 // The local time of now.
 LocalDateTime NowLocal();
+// The local time of a moment given in seconds since 1970 (UTC), as the
+// system's time zone has it.
+LocalDateTime LocalTimeOf(int64_t seconds);
 
 }  // namespace platform

@@ -266,6 +266,7 @@ class VelaInterpreter {
   int CmdRequestProc(const VelaCommandLine& line);
   int CmdStand(const VelaCommandLine& line);
   int CmdStandReset(const VelaCommandLine& line);
+  int CmdChapter(const VelaCommandLine& line);
   int CmdMacro(const VelaCommandLine& line);
   int CmdNothing(const VelaCommandLine& line);
   int CmdJumpItem(const VelaCommandLine& line);

@@ -62,6 +62,7 @@ const std::unordered_map<std::string, VelaInterpreter::CommandRule>& VelaInterpr
       {"$request_proc", {&VelaInterpreter::CmdRequestProc, 0, 0}},
       {"$stand", {&VelaInterpreter::CmdStand, 1, 2}},
       {"$stand_reset", {&VelaInterpreter::CmdStandReset, 0, 0}},
+      {"$chapter", {&VelaInterpreter::CmdChapter, 0, 1}},
       {"$menu_begin", {&VelaInterpreter::CmdMenuBegin, 0, 2, kAtPosition}},
       {"$menu_item", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
       {"$menu_disable", {&VelaInterpreter::CmdNothing, 0, kUnbounded}},
@@ -357,6 +358,15 @@ int VelaInterpreter::CmdStand(const VelaCommandLine& line) {
 
 int VelaInterpreter::CmdStandReset(const VelaCommandLine&) {
   if (!check_mode_) state_.Page()->RemoveNode("cloth_info");
+  return kCommandGoOn;
+}
+
+// The chapter the story is in, as the saves made from here on show it (the
+// text's "<!name>" macros, a macro's arguments among them, in place); none
+// clears it.
+int VelaInterpreter::CmdChapter(const VelaCommandLine& line) {
+  if (!check_mode_)
+    WriteString(state_.Local(), vela_local_key::kChapterTitle, state_.ReplaceTextMacros(Param(line, 0)));
   return kCommandGoOn;
 }
 

@@ -404,6 +404,76 @@ VelaResult VelaSaveData::ReadSaveTreeFromFile(std::string_view path, VelaSaveHea
   return file ? ReadSaveTree(file.get(), header, tree) : E_FAIL;
 }
 
+// ---- the save screen's checks ---------------------------------------------------------
+
+namespace {
+
+// Far beyond any save (the thumbnail and a long backlog), and within what a
+// stream can address.
+constexpr uint64_t kLargestSave = uint64_t{1} << 30;
+
+ref_ptr<VelaMemStream> StreamOver(std::string& bytes) {
+  return ref_ptr<VelaMemStream>(new VelaMemStream(bytes.data(), static_cast<uint32_t>(bytes.size())));
+}
+
+}  // namespace
+
+void VelaSaveData::CheckSaveBytes(VelaSaveFileCheck* check) const {
+  check->state = VelaSaveFileState::kDamaged;
+  VelaSaveContents contents;
+  const uint32_t parts = kVelaSaveReadDescription | kVelaSaveReadThumbnail | kVelaSaveCheckState;
+  if (check->bytes.size() > kLargestSave || !ReadFile(StreamOver(check->bytes).get(), parts, &contents)) {
+    check->bytes.clear();
+    return;
+  }
+  check->state = VelaSaveFileState::kLoadable;
+  check->kind = contents.header.kind;
+  check->description = contents.description;
+  check->thumbnail = std::move(contents.thumbnail);
+}
+
+VelaSaveFileCheck VelaSaveData::CheckSaveFile(std::string_view path) const {
+  VelaSaveFileCheck check;
+  const std::string disk = VelaDiskPath(path);
+  switch (platform::ReadRegularFile(disk, kLargestSave + 1, false, &check.bytes)) {
+    case platform::FileRead::kMissing:
+      return check;
+    case platform::FileRead::kRead:
+      CheckSaveBytes(&check);
+      break;
+    default:
+      check.state = VelaSaveFileState::kDamaged;
+      break;
+  }
+  platform::GetWriteTime(disk, &check.write_time);
+  return check;
+}
+
+void VelaSaveData::CheckSaveState(VelaSaveFileCheck* check) const {
+  if (check->state != VelaSaveFileState::kLoadable || check->state_checked) return;
+  check->state_checked = true;
+  VelaSaveContents contents;
+  VelaSequencePlan plan;
+  if (!ReadFile(StreamOver(check->bytes).get(), kVelaSaveReadState, &contents) ||
+      Failed(interpreter_.PlanSequence(contents.state->FindNode("sequence"), &plan)))
+    check->state = VelaSaveFileState::kDamaged;
+  else
+    check->resumes_earlier = plan.Moved();
+  check->bytes = std::string();
+}
+
+ref_ptr<IGStream> VelaSaveData::ReadLoadableSave(std::string_view path) const {
+  VelaSaveFileCheck check = CheckSaveFile(path);
+  if (check.state != VelaSaveFileState::kLoadable) return nullptr;
+  ref_ptr<VelaMemStream> stream(new VelaMemStream());
+  stream->Write(check.bytes.data(), static_cast<uint32_t>(check.bytes.size()));
+  stream->Seek(0);
+  CheckSaveState(&check);
+  return check.state == VelaSaveFileState::kLoadable ? stream : nullptr;
+}
+
+bool VelaSaveData::HasSavePoint() const { return state_.Snapshot().valid; }
+
 // ---- loading ------------------------------------------------------------------------
 
 VelaResult VelaSaveData::LoadGame(IGStream* stream) {

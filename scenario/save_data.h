@@ -35,6 +35,32 @@ struct VelaSaveFileRecord {
   int64_t write_time = 0;  // the last change, in seconds since 1970 (UTC)
 };
 
+// What the save screen knows of one save file. The file is read once, and
+// every byte of it checked (its header and check values, its description);
+// the state it holds is decoded and its position planned against the
+// script in a second step, from the bytes kept (CheckSaveState).
+enum class VelaSaveFileState {
+  kMissing,   // no file of that name
+  kDamaged,   // there is one, but it is not a save this game can load
+  kLoadable,  // a whole save of this game
+};
+
+struct VelaSaveFileCheck {
+  VelaSaveFileState state = VelaSaveFileState::kMissing;
+  std::string kind;  // the header's kind text
+  ref_ptr<IGCDBNode> description;
+  // The pixels as stored: the screen makes a picture of them only for the
+  // entries it shows.
+  VelaSaveThumbnail thumbnail;
+  int64_t write_time = 0;  // seconds since 1970 (UTC)
+  // The state was decoded and its position found in the script.
+  bool state_checked = false;
+  // Its line is gone from the scenario: it loads at an earlier line.
+  bool resumes_earlier = false;
+  // The file's bytes, until the state is checked.
+  std::string bytes;
+};
+
 // LoadGame's result when the save loaded but its position's line was no
 // longer in the scenario: the story resumes at the nearest earlier line of
 // the same label, and LoadMessage says so.
@@ -98,6 +124,24 @@ class VelaSaveData {
   // The header and the state tree, the tree with a reference for the caller.
   VelaResult ReadSaveTree(IGStream* stream, VelaSaveHeader* header, IGCDBNode** tree);
   VelaResult ReadSaveTreeFromFile(std::string_view path, VelaSaveHeader* header, IGCDBNode** tree);
+  // Reads the file once, whole, and checks every byte of it: the header,
+  // the check values of the description and thumbnail and of the state
+  // block, the description. A symbolic link is not followed, and a FIFO, a
+  // device or a folder is never opened: they count as damaged, as do a file
+  // that cannot be read and one of another game. The file is closed when
+  // this returns; a loadable file's bytes are kept for CheckSaveState.
+  VelaSaveFileCheck CheckSaveFile(std::string_view path) const;
+  // Decodes the state of a file CheckSaveFile found loadable and plans its
+  // position against the script: a state that does not decode, or whose
+  // labels or calling lines are gone, makes it damaged; a line that is gone
+  // makes it resume earlier. The bytes are let go.
+  void CheckSaveState(VelaSaveFileCheck* check) const;
+  // The save at path read into memory and checked whole: a stream for
+  // SetPendingLoad that no later change to the file can reach, or null
+  // when it cannot be loaded.
+  ref_ptr<IGStream> ReadLoadableSave(std::string_view path) const;
+  // A save point was taken: SaveGame has something to save.
+  bool HasSavePoint() const;
 
   // ---- the pending load ----------------------------------------------------------
   bool HasPendingLoad() const { return static_cast<bool>(pending_load_); }
@@ -178,6 +222,9 @@ class VelaSaveData {
   // The save folder's saves of the kind, in name order.
   std::vector<VelaSaveFileRecord> ListSaves(std::string_view kind) const;
   bool ReadRecord(const std::string& name, std::string_view kind, VelaSaveFileRecord* record) const;
+  // Fills *check from the bytes of a save file: every check value, the
+  // description and the thumbnail.
+  void CheckSaveBytes(VelaSaveFileCheck* check) const;
 
   VelaScenario& engine_;
   VelaStoryState& state_;

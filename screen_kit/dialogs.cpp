@@ -81,14 +81,15 @@ bool AskYesNo(IGFrameHost& host, const char* message) {
   return answer == VelaYesNoWindow::kYes;
 }
 
-void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame) {
+void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame,
+                int32_t priority) {
   IGRootJob* root = host.RootJob();
   ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
   if (!root || !host.CanWait() || !window->Create(message)) return;
   RevealKeptScreen(host);
   const VelaSize size = window->GetSize();
   window->SetPos(kVelaNoticeCentre.x - size.width / 2, kVelaNoticeCentre.y - size.height / 2, 0);
-  root->AddChild(window.get(), kVelaNoticePriority);
+  root->AddChild(window.get(), priority);
   RemoveOnExit remove(window.get());
   window->SetEffect("open");
   // A notice shorter than its opening still opens fully before it closes.

@@ -30,8 +30,11 @@ inline constexpr int32_t kVelaProblemPriority = 200000;
 
 // Shows the message in a window centred on (400, 260) for ms milliseconds,
 // then closes it. each_frame runs before every step while it is shown (the
-// game passes its engine's request processing).
-void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame = {});
+// game passes its engine's request processing). A screen that stands above
+// the notices' place passes a priority above its own, or the notice is drawn
+// beneath it and never seen.
+void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame = {},
+                int32_t priority = kVelaNoticePriority);
 
 // Shows the message in a window centred on the screen, the only thing that
 // takes input, until the player dismisses it: Return, a click or the

@@ -65,9 +65,21 @@ void VelaYesNoWindow::ReadButtons() {
   if (yes_->IsFocused()) focused_ = kYes;
   if (no_->IsFocused()) focused_ = kNo;
   if (result_ != kUndecided) return;
+  KeepFocus();
   if (yes_->IsConfirmed()) result_ = kYes;
   if (no_->IsConfirmed()) result_ = kNo;
   if (result_ != kUndecided) TakeInput(false);
+}
+
+// The question is the only thing that takes input while it is open: a focus
+// that went elsewhere (a list below taking back its entry a frame late)
+// would leave Return and A nothing to answer with.
+void VelaYesNoWindow::KeepFocus() {
+  IGRootJob* root = GetRoot();
+  if (!root || GetEffect() == "open") return;
+  IGSprite* focus = root->GetFocus();
+  if (focus == yes_.get() || focus == no_.get()) return;
+  if (VelaKitButton* button = Button(focused_ == kUndecided ? initial_ : focused_)) button->SetFocus();
 }
 
 void VelaYesNoWindow::OnFrame() {

@@ -55,6 +55,7 @@ class VelaYesNoWindow : public VelaDialogWindow {
  private:
   void TakeInput(bool take);
   void ReadButtons();
+  void KeepFocus();
 
   ref_ptr<IGSpriteBg> frame_;
   ref_ptr<VelaKitButton> yes_;

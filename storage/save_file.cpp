@@ -196,13 +196,14 @@ bool VelaReadSaveFile(IGStream* stream, std::string_view app_name, uint32_t part
     auto pixels = info.begin() + kVelaSaveHeaderSize + header.description_size;
     thumbnail.pixels.assign(pixels, info.end());
   }
-  if (!(parts & kVelaSaveReadState)) return true;
+  if (!(parts & (kVelaSaveReadState | kVelaSaveCheckState))) return true;
 
   stream->Seek(static_cast<uint32_t>(start + info_size));
   ref_ptr<IGBuffer> block(new VelaBuffer());
   if (Failed(block->Allocate(header.stored_size)) || !ReadExactly(stream, block->GetPointer(), header.stored_size))
     return false;
   if (vela_bytes::Crc32(block->GetPointer(), header.stored_size) != vela_bytes::ReadLE32(trailer + 4)) return false;
+  if (!(parts & kVelaSaveReadState)) return true;
   for (int key = 3; key >= 0; --key) {
     ref_ptr<IGSecure> cipher = VelaArchiveMakeCipher(secure, header.keys[key]);
     if (!VelaArchiveApplyCipher(cipher.get(), false, &block)) return false;

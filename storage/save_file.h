@@ -86,6 +86,9 @@ enum VelaSaveReadPart : uint32_t {
   kVelaSaveReadDescription = 0x1,
   kVelaSaveReadThumbnail = 0x2,
   kVelaSaveReadState = 0x4,
+  // The state block's check value only: every byte of the file is checked
+  // without deciphering or decoding the state.
+  kVelaSaveCheckState = 0x8,
 };
 
 struct VelaSaveContents {
@@ -97,7 +100,7 @@ struct VelaSaveContents {
 
 // Reads the save file at the stream's position. The header is always read
 // and checked against app_name; the description and thumbnail part is
-// checked whenever anything is read, the state block only when it is read.
+// checked whenever anything is read, the state block when it is read or checked.
 // False on any fault; *contents may then hold part of the file.
 bool VelaReadSaveFile(IGStream* stream, std::string_view app_name, uint32_t parts, IGSecureMng* secure,
                       VelaSaveContents* contents);

@@ -484,20 +484,21 @@ def save_parts():
     screen.layer("%close", (748, 12, 788, 52))
     for i in range(7):
         screen.layer("%page", (244 + i * 70, 16, 308 + i * 70, 48))
-    screen.layer("%list", (20, 76, 540, 584))
+    # Two columns of cells 264 x 102 (an entry is its cell less 8 x 3).
+    screen.layer("%list", (20, 76, 548, 586))
     for i in range(10):
         col, row = i % 2, i // 2
-        screen.layer("%grid", (20 + col * 264, 76 + row * 102, 276 + col * 264, 172 + row * 102))
-    screen.layer("%scroll", (548, 76, 572, 584))
-    screen.layer("%slid", (548, 100, 572, 560))
-    screen.layer("%up", (548, 76, 572, 100))
-    screen.layer("%down", (548, 560, 572, 584))
-    panel(ctx, 580, 76, 204, 508, r=12, alpha=0.6)
-    screen.layer("%info", (580, 76, 784, 584))
-    screen.layer("%info_num", (596, 90, 692, 122))
-    screen.layer("%info_thumb", (598, 132, 766, 258))
-    screen.layer("%info_title", (596, 270, 772, 300))
-    screen.layer("%info_text", (596, 308, 772, 570))
+        screen.layer("%grid", (20 + col * 264, 76 + row * 102, 284 + col * 264, 178 + row * 102))
+    screen.layer("%scroll", (552, 76, 576, 586))
+    screen.layer("%slid", (552, 100, 576, 562))
+    screen.layer("%up", (552, 76, 576, 100))
+    screen.layer("%down", (552, 562, 576, 586))
+    panel(ctx, 584, 76, 204, 510, r=12, alpha=0.6)
+    screen.layer("%info", (584, 76, 788, 586))
+    screen.layer("%info_num", (598, 88, 700, 118))
+    screen.layer("%info_thumb", (598, 124, 774, 256))
+    screen.layer("%info_title", (586, 262, 786, 326))
+    screen.layer("%info_text", (588, 330, 784, 582))
     out["save/save"] = screen
 
     ttl = Picture(800, 64, comment="the title band of the save screen")
@@ -528,40 +529,53 @@ def save_parts():
     out["save/btn_page"] = six_cell_buttons(7 * 64, 32, pages, "the page buttons: pages 1-5, the history saves and "
                                             "the automatic saves", font_size=16)
 
+    # An entry: a small thumbnail at the top left with the number beside it,
+    # the chapter title under the number and the date along the bottom, each
+    # a line of the message font (a title of eight characters fills its line).
     looks = ["off", "on", "focus", "select", "disable"]
+    thumb = (4, 4, 48, 37)
     data = Picture(256, 96, cells=5, comment="a save entry in five looks: normal, on, focused, chosen, disabled")
+    empty = Picture(256, 96, cells=5, comment="an empty save slot in the same five looks")
     for i, look in enumerate(looks):
+        state = {"select": "on_focus"}.get(look, look)
         with data.cell(i) as ctx:
-            state = {"select": "on_focus"}.get(look, look)
             button_face(ctx, (0, 0, 256, 96), state, r=10)
-            ctx.rectangle(8, 8, 96, 72)
+            ctx.rectangle(thumb[0], thumb[1], thumb[2] - thumb[0], thumb[3] - thumb[1])
             fill(ctx, rgb("#000000", 0.3))
-    data.layer("%num", (112, 8, 176, 32))
-    data.layer("%thumb", (8, 8, 104, 80))
-    data.layer("%info", (112, 36, 250, 60))
-    data.layer("%info", (112, 62, 250, 88))
+            ctx.rectangle(8, 66, 240, 1)
+            fill(ctx, rgb("#FFFFFF", 0.25))
+        with empty.cell(i) as ctx:
+            button_face(ctx, (0, 0, 256, 96), state, r=10)
+            rounded_rect(ctx, 0, 0, 256, 96, 10)
+            fill(ctx, rgb("#000000", 0.3))
+            text_in_box(ctx, "NO DATA", (0, 0, 256, 96), 18, rgb("#9AA8C8"), bold=True)
+    data.layer("%num", (54, 6, 110, 22))
+    data.layer("%thumb", thumb)
+    data.layer("%info", (8, 68, 256, 96))
+    data.layer("%info", (52, 30, 256, 64))
     out["save/data"] = data
-    empty = Picture(256, 96, comment="an empty save slot")
-    button_face(empty.ctx, (0, 0, 256, 96), "off", r=10)
-    rounded_rect(empty.ctx, 0, 0, 256, 96, 10)
-    fill(empty.ctx, rgb("#000000", 0.3))
-    text_in_box(empty.ctx, "NO DATA", (0, 0, 256, 96), 18, rgb("#9AA8C8"), bold=True)
     out["save/data_non"] = empty
     out["save/dig_s"] = digits(12, 16, "small digits 0-9")
     out["save/dig_l"] = digits(20, 28, "large digits 0-9")
-    frame = Picture(176, 136, comment="the frame around the chosen entry's picture")
-    rounded_rect(frame.ctx, 2, 2, 172, 132, 6)
+    frame = Picture(204, 510, comment="the frame of the information panel, shown with an entry")
+    rounded_rect(frame.ctx, 3, 3, 198, 504, 12)
     frame.ctx.set_source_rgba(*GOLD)
     frame.ctx.set_line_width(3)
     frame.ctx.stroke()
+    rounded_rect(frame.ctx, 12, 46, 180, 136, 4)
+    frame.ctx.set_source_rgba(*GOLD[:3], 0.8)
+    frame.ctx.set_line_width(2)
+    frame.ctx.stroke()
+    frame.ctx.rectangle(14, 252, 176, 1)
+    fill(frame.ctx, rgb("#FFFFFF", 0.35))
     out["save/info_frm"] = frame
     out["save/scr_up"] = single_button(24, 24, arrow("up"), "scroll up", r=6)
     out["save/scr_down"] = single_button(24, 24, arrow("down"), "scroll down", r=6)
     out["save/scr_pick"] = single_button(24, 48, "", "the scroll bar's knob", r=8)
-    track = Picture(24, 460, cells=6, comment="the scroll bar's track")
+    track = Picture(24, 510, cells=6, comment="the scroll bar's track")
     for i, state in enumerate(STATES):
         with track.cell(i) as ctx:
-            rounded_rect(ctx, 6, 0, 12, 460, 6)
+            rounded_rect(ctx, 6, 24, 12, 462, 6)
             fill(ctx, rgb("#000000", 0.35) if not state.startswith("disable") else rgb("#000000", 0.15))
     out["save/scr_bar"] = track
     return out

@@ -95,6 +95,15 @@ TEST_F(MessageTextTest, NameMarksFollowThePlayersName) {
   EXPECT_EQ(Prepare("＜姓＞さん"), (std::vector<TextRun>{{"姓", ""}, {"さん", ""}}));
 }
 
+// The page text of the save screen's panel: the same runs and names, the
+// face marks as written.
+TEST_F(MessageTextTest, ThePageTextKeepsTheFaceMarksAsWritten) {
+  Name(1, "佐藤", "花子");
+  RecordingSink sink;
+  EXPECT_EQ(VelaPreparePageText(&sink, "（笑）＜姓＞と――＜星＝ほし＞", engine_.get()), S_OK);
+  EXPECT_EQ(sink.runs, (std::vector<TextRun>{{"（笑）", ""}, {"佐藤", ""}, {"と――", ""}, {"星", "ほし"}}));
+}
+
 // The default name inside a group of kanji becomes the player's.
 TEST_F(MessageTextTest, TheDefaultNameInKanjiIsReplaced) {
   Name(1, "佐藤", "花子");

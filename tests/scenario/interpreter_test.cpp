@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "scenario/story_support.h"
+#include "storage/story_keys.h"
 #include "support/fake_frame_host.h"
 
 namespace {
@@ -578,6 +579,29 @@ TEST_F(InterpreterTest, ALineIsReadOnceItsLastPageWasShown) {
   engine_->NewGame("start");
   engine_->Play(performer_.get());
   EXPECT_EQ(performer_->readflags, (std::vector<int>{1, 1, 1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenario_test;
+using vela_cdb::ReadString;
+
+// "$chapter" names the chapter the saves show: a macro's arguments and the
+// text macros in place, none clears it, check mode changes nothing; the
+// saves made from there carry it.
+TEST_F(InterpreterTest, TheChapterCommandNamesTheChapter) {
+  PlayStory(Story({Row("2", "$macro title, , 二日目, 星見台"), Row("3", "", "page"), Row("", ""), Row("10", "&title"),
+                   Row("11", "$chapter <!arg1>　<!arg2>"), Row("12", "$return")}));
+  EXPECT_EQ(ReadString(engine_->GetLocalCDB(), vela_local_key::kChapterTitle), "二日目　星見台");
+  engine_->SetCheckMode(true);
+  EXPECT_EQ(engine_->ExecuteCommand("$chapter other"), 1);
+  engine_->SetCheckMode(false);
+  EXPECT_EQ(ReadString(engine_->GetLocalCDB(), vela_local_key::kChapterTitle), "二日目　星見台");
+  EXPECT_EQ(engine_->ExecuteCommand("$chapter"), 1);
+  EXPECT_EQ(ReadString(engine_->GetLocalCDB(), vela_local_key::kChapterTitle), "");
+  EXPECT_EQ(engine_->ExecuteCommand("$chapter a, b"), 0);  // one title at most
 }
 
 }  // namespace

@@ -239,6 +239,45 @@ TEST_F(DialogTest, AProblemStaysUntilDismissedByReturnAClickOrA) {
   if (pad >= 0) platform::DetachVirtualGamepad(pad);
 }
 
+// A focus taken away while the question is open (by a list below that takes
+// back its entry a frame late) comes back to the question's button, so that
+// Return still answers.
+TEST_F(DialogTest, TheQuestionTakesBackAFocusTakenAwayWhileItIsOpen) {
+  REQUIRE_WINDOW();
+  ref_ptr<VelaBasicButton> outside(new VelaBasicButton());
+  ref_ptr<IGSpriteParts> parts(new VelaSpriteParts());
+  parts->SetSize(100, 40);
+  outside->SetParts(parts.get());
+  root->AddChild(outside.get(), 0);
+  Step();
+  struct Case {
+    const char* name;
+    std::function<void()> take_away;
+    std::vector<std::function<void()>> keys;
+    bool answer;
+  };
+  const std::vector<Case> cases = {
+      {"to nothing", [&] { root->SetFocus(nullptr); }, {KeyAction(VK_RETURN, true), KeyAction(VK_RETURN, false)}, true},
+      {"to a button below",
+       [&] { outside->SetFocus(); },
+       {KeyAction(VK_RETURN, true), KeyAction(VK_RETURN, false)},
+       true},
+      {"after moving to no",
+       [&] { root->SetFocus(nullptr); },
+       {KeyAction(VK_RIGHT, true), KeyAction(VK_RIGHT, false), [&] { root->SetFocus(nullptr); },
+        KeyAction(VK_RETURN, true), KeyAction(VK_RETURN, false)},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::function<void()>> actions = {c.take_away, nullptr};
+    actions.insert(actions.end(), c.keys.begin(), c.keys.end());
+    EXPECT_EQ(AskYesNo(Host(AfterOpening(actions)), "ロードしてもよろしいですか？"), c.answer);
+    Step();
+  }
+  EXPECT_FALSE(outside->IsOn());
+}
+
 TEST_F(DialogTest, AStretchedFrameGrowsAroundItsTextArea) {
   // The test's frame is 60 x 60 with its text area at (10, 10)-(50, 50).
   const VelaStretchedFrame frame = VelaMakeStretchedFrame(200, 50);
