@@ -3,6 +3,7 @@
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/history_screen.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
 
@@ -19,5 +20,9 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
   screens.Register(VelaScreenId::kSystemMenu, [&screens, &engine](const VelaScreenCall& call) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
+  });
+  screens.Register(VelaScreenId::kHistory, [&engine](const VelaScreenCall& call) {
+    if (!call.stage) return VelaScreenOutcome::kUnavailable;
+    return VelaShowHistory(call.host, call.history, engine, *call.stage);
   });
 }

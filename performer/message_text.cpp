@@ -6,6 +6,7 @@
 #include "base/text_scanner.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 #include "storage/story_keys.h"
 
 namespace {
@@ -201,4 +202,25 @@ VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaSc
   if (!sink) return E_FAIL;
   MessageReader reader(sink, ReadNames(engine));
   return reader.Read(VelaReplaceFaceMarks(text));
+}
+
+namespace {
+
+// Hands the prepared message text to the window, run by run.
+class WindowRuns final : public IGTextRunSink {
+ public:
+  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
+  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
+
+ private:
+  IGStoryTextWindow* window_;
+};
+
+}  // namespace
+
+VelaResult VelaWritePageMessage(IGStoryTextWindow* window, IGCDBNode* page, VelaScenario* engine) {
+  if (!window) return E_FAIL;
+  window->SetMessage(vela_cdb::ReadString(page, vela_page_key::kName), vela_cdb::ReadString(page, vela_page_key::kTrueName));
+  WindowRuns runs(window);
+  return PrepareMessageText(&runs, vela_cdb::ReadString(page, vela_page_key::kText), engine);
 }

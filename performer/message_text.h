@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/component/vela_types.h"
+#include "screen_kit/story_window.h"
 
 class VelaScenario;
 
@@ -27,3 +28,8 @@ std::string VelaReplaceFaceMarks(std::string_view text);
 // "＜" without "＞" or a "≪" without "≫"; the runs added until then stay.
 // The player's name comes from the engine's local CDB ("namemod/...").
 VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
+
+// A page's speaker and message into the text window, as the page shows
+// them: SetMessage with the page's name and true name, then the prepared
+// text run by run. PrepareMessageText's result.
+VelaResult VelaWritePageMessage(IGStoryTextWindow* window, IGCDBNode* page, VelaScenario* engine);

@@ -26,16 +26,6 @@ using namespace vela_cdb;
 
 namespace {
 
-// Hands the prepared message text to the window, run by run.
-class WindowRuns final : public IGTextRunSink {
- public:
-  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
-  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
-
- private:
-  IGStoryTextWindow* window_;
-};
-
 // The scene fade's time when the page names none, by what changed.
 int32_t DefaultFadeTime(int32_t change) {
   if (change & (kSceneChangeCG | kSceneChangeBg)) return 1200;
@@ -141,7 +131,15 @@ int32_t VelaPerformer::ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t
   return VelaApplyPlanes(*planes_, *loader_, page, previous, ms);
 }
 
-void VelaPerformer::ShowPage(IGCDBNode* page) { ApplyPlanes(page, nullptr, 0); }
+void VelaPerformer::ShowPage(IGCDBNode* page, bool mark_seen) {
+  if (mark_seen || !loader_) {
+    ApplyPlanes(page, nullptr, 0);
+    return;
+  }
+  if (!planes_) return;
+  VelaReplayPlaneLoader replay(*loader_);
+  VelaApplyPlanes(*planes_, replay, page, nullptr, 0);
+}
 
 void VelaPerformer::StartVoices(IGCDBNode* page) {
   const std::string voice = ReadString(page, vela_page_key::kVoice);
@@ -156,9 +154,7 @@ void VelaPerformer::ShowText(IGCDBNode* page, int32_t* wait) {
   const std::string text = ReadString(page, vela_page_key::kText);
   SetWindowVisible(false, kWindowFadeMs);
   if (window_) {
-    window_->SetMessage(ReadString(page, vela_page_key::kName), ReadString(page, vela_page_key::kTrueName));
-    WindowRuns runs(window_);
-    PrepareMessageText(&runs, text, engine_);
+    VelaWritePageMessage(window_, page, engine_);
     window_->StartTextEffect();
     if (mode_.skippable && ReadString(Config(), "screen/text_speed") == "high") window_->FinishEffect();
   }
