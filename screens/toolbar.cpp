@@ -32,6 +32,9 @@ constexpr const char* kHistoryWindowPicture = "pic/parts/toolbar/his_win.pgx";
 constexpr const char* kHistoryInputs[] = {vela_local_key::kHistoryInputPrev, vela_local_key::kHistoryInputPlay,
                                           vela_local_key::kHistoryInputNext, vela_local_key::kHistoryInputStop};
 constexpr int32_t kHistoryButtonCount = 4;
+// What the history offers for each of them (close is always there).
+constexpr const char* kHistoryEnables[] = {vela_local_key::kHistoryEnablePrev, vela_local_key::kHistoryEnableVoice,
+                                           vela_local_key::kHistoryEnableNext, nullptr};
 constexpr int32_t kBarPriority = 0, kButtonPriority = 10, kSliderPriority = 20, kWindowPriority = 30, kTipPriority = 40;
 // The tip stands this far from the pointer, on the side away from the edge.
 constexpr int32_t kTipGap = 24;
@@ -437,6 +440,15 @@ void VelaToolbar::FollowWindows(const VelaToolbarConditions& conditions) {
     window->SetAction([engine](int32_t index) { WriteLong(engine->GetLocalCDB(), kHistoryInputs[index], 1); });
     return window;
   });
+  if (conditions.history_browsing && history_window_) FollowHistoryEnables();
+}
+
+// The history window's buttons offer what the history offers: an older
+// entry, the shown entry's voice, a newer entry.
+void VelaToolbar::FollowHistoryEnables() {
+  IGCDBNode* local = engine_->GetLocalCDB();
+  for (int32_t i = 0; i < history_window_->GetButtonCount() && i < kHistoryButtonCount; ++i)
+    if (kHistoryEnables[i]) history_window_->Button(i)->SetEnable(ReadLong(local, kHistoryEnables[i]) != 0);
 }
 
 // ---- tips ---------------------------------------------------------------------------------------------

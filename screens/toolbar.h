@@ -124,6 +124,7 @@ class VelaToolbar : public VelaSprite {
   bool PointerWithin(int32_t margin);
   void ShowButtons(bool shown);
   void FollowWindows(const VelaToolbarConditions& conditions);
+  void FollowHistoryEnables();
   void FollowTip();
   void ReleaseFocus();
   void Request(const char* name, const char* parameter = "");
