@@ -10,13 +10,15 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/input/action_codes.h"
+#include "framework/input/input_device.h"
 #include "game/game_performer.h"
 #include "performer/performer_support.h"
 #include "presentation/text/style_string.h"
 #include "screens/history_screen.h"
 #include "storage/cdb_access.h"
-#include "storage/page_keys.h"
 #include "storage/mem_stream.h"
+#include "storage/page_keys.h"
 #include "storage/story_keys.h"
 
 namespace {
@@ -112,15 +114,15 @@ class HistoryStageTest : public performer_test::PerformerTest {
     }
     state += VelaFormat("music asked %zu times, its volume %zu times; event pictures marked %zu times\n",
                         music->log.size(), music->page_volumes.size(), loader_->marked.size());
-    state += VelaFormat("window shown %d alpha %d\n", game_->TextWindow()->IsVisible(),
-                        game_->TextWindow()->GetAlpha());
+    state +=
+        VelaFormat("window shown %d alpha %d\n", game_->TextWindow()->IsVisible(), game_->TextWindow()->GetAlpha());
     return state;
   }
 
   static std::string Row(int line, const std::string& text, const std::string& voice, const std::string& bg,
                          const std::string& cg, const std::string& st0, const std::string& st1) {
-    return CsvRow({std::to_string(line), "", text, voice, "1", bg, cg, st0, st0.empty() ? "" : "1", st1,
-                   st1.empty() ? "" : "1"});
+    return CsvRow(
+        {std::to_string(line), "", text, voice, "1", bg, cg, st0, st0.empty() ? "" : "1", st1, st1.empty() ? "" : "1"});
   }
   void LoadStory() {
     WriteFile("_music.csv", {CsvRow({"%no%", "%filename%", "%volume%", "%pos%", "%loop%"}),
@@ -204,6 +206,42 @@ TEST_F(HistoryStageTest, ClosingTheHistoryLeavesThePageAsItStood) {
   EXPECT_EQ(shown_inside, (std::vector<std::string>{"bg3", "bg2", "bg1", "bg3"}));
   EXPECT_GT(pcm->voices.size(), page_voices);
   EXPECT_EQ(ReadLong(engine_->GetLocalCDB(), vela_local_key::kHistoryActive), 0);
+}
+
+// The keys that open the history at a page: its own action, and the scroll
+// actions (the wheel, Page Up and Down, the shoulders) as the list's first
+// move.
+TEST_F(HistoryStageTest, ThePagesKeysOpenTheHistory) {
+  LoadStory();
+  const uint32_t codes[] = {kActionHistory, kActionScrollUp, kActionScrollDown};
+  size_t next = 0;
+  int waited = 0;
+  std::vector<uint32_t> opened_by;
+  bool was_active = false;
+  on_frame = [&](int) {
+    IGCDBNode* local = engine_->GetLocalCDB();
+    const bool active = ReadLong(local, vela_local_key::kHistoryActive) != 0;
+    if (active) {
+      if (!was_active) opened_by.push_back(codes[next - 1]);
+      was_active = true;
+      WriteLong(local, vela_local_key::kHistoryInputStop, 1);
+      return;
+    }
+    was_active = false;
+    if (ReadString(engine_->GetPage(), vela_page_key::kText) != "五") {
+      if (++waited % 40 == 0) PressAdvance();
+      return;
+    }
+    if (++waited % 60 != 0) return;
+    if (next == std::size(codes)) {
+      PressAdvance();
+      return;
+    }
+    host.keys->states[codes[next++]] = kInputPressed | kInputHeld | kInputTriggered;
+    host.keys->any_pressed = true;
+  };
+  EXPECT_EQ(engine_->Play(game_.get()), 1);
+  EXPECT_EQ(opened_by, std::vector<uint32_t>(std::begin(codes), std::end(codes)));
 }
 
 // ---- the voices -------------------------------------------------------------------------------

@@ -280,8 +280,10 @@ TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
   // The keys work with the bar out of sight; F7 asks first.
   RunFor(1000);
   ASSERT_EQ(toolbar_->GetTag(), VelaToolbar::kHidden);
-  const std::pair<uint32_t, const char*> keys[] = {
-      {platform::VK_F1, "system"}, {platform::VK_F1 + 6, "qsave need_conf"}, {platform::VK_F1 + 7, "qload"}};
+  const std::pair<uint32_t, const char*> keys[] = {{platform::VK_F1, "system"},
+                                                   {platform::VK_F1 + 6, "qsave need_conf"},
+                                                   {platform::VK_F1 + 7, "qload"},
+                                                   {platform::VK_F1 + 8, "history"}};
   for (const auto& [key, request] : keys) {
     Tap(key);
     EXPECT_EQ(Requests(), std::vector<std::string>{request}) << key;
