@@ -3,10 +3,13 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/app/app.h"
 #include "framework/component/interface_mng.h"
+#include "framework/jobs/counter.h"
 #include "game/game_app.h"
 #include "game/game_content.h"
 #include "game/program_classes.h"
@@ -16,6 +19,7 @@
 #include "platform/process.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
+#include "tools/tool_support/pad_script.h"
 
 namespace {
 
@@ -42,6 +46,10 @@ void PrintUsage(const char* program) {
       "                       Shift-JIS CSV) in FOLDER (default: the game's scenario\n"
       "                       folder); a saved change is loaded and the page on the\n"
       "                       screen played again from its row, the story kept\n"
+      "      --pad-script FILE  plug in a virtual gamepad and play FILE on it, to\n"
+      "                       check the game as a player with a pad plays it\n"
+      "                       (steps: wait MS, tap BUTTON, hold BUTTON MS, down\n"
+      "                       BUTTON, up BUTTON, stick X Y, say TEXT)\n"
       "\n"
       "  -h, --help     show this help and exit\n"
       "  -V, --version  show the version and exit\n"
@@ -54,13 +62,14 @@ void PrintUsage(const char* program) {
 }
 
 // 0: go on with *folder set; otherwise the exit code (-1: exit 0 at once).
-int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author) {
-  enum { kScriptCheck = 256, kDebugLink, kWatch };
+int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author, std::string* pad_script) {
+  enum { kScriptCheck = 256, kDebugLink, kWatch, kPadScript };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"script-check", no_argument, nullptr, kScriptCheck},
                                     {"debug-link", no_argument, nullptr, kDebugLink},
                                     {"watch", optional_argument, nullptr, kWatch},
+                                    {"pad-script", required_argument, nullptr, kPadScript},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
@@ -74,6 +83,9 @@ int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions
       case kWatch:
         author->watch = true;
         author->watch_folder = optarg ? optarg : "";
+        break;
+      case kPadScript:
+        *pad_script = optarg;
         break;
       case 'h':
         PrintUsage(argv[0]);
@@ -124,6 +136,33 @@ int AnotherCopyRuns(const std::string& identification) {
   return kAlreadyRunningStatus;
 }
 
+// The game with a gamepad script played on a virtual gamepad, a step of the
+// script before each frame. The pad is plugged in at the first frame, once
+// the application has its devices.
+class PadScriptedGameApp final : public VelaGameApp {
+ public:
+  explicit PadScriptedGameApp(std::string path) : path_(std::move(path)) {}
+
+  void Step() override {
+    if (!clock_) Start();
+    if (script_) script_->Play(pad_, clock_->Get());
+    VelaGameApp::Step();
+  }
+
+ private:
+  void Start() {
+    clock_.emplace();
+    std::string error;
+    script_ = PadScript::Start(path_, &pad_, &error);
+    if (!script_) std::fprintf(stderr, "vela: %s\n", error.c_str());
+  }
+
+  std::string path_;
+  std::unique_ptr<PadScript> script_;
+  int pad_ = -1;
+  std::optional<VelaTimeCounter> clock_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +170,16 @@ int main(int argc, char** argv) {
   platform::StartupMark("libraries loaded, main entered");
   std::string folder;
   VelaAuthorOptions author;
-  if (int code = ParseArguments(argc, argv, &folder, &author)) return code < 0 ? 0 : code;
+  std::string pad_script;
+  if (int code = ParseArguments(argc, argv, &folder, &author, &pad_script)) return code < 0 ? 0 : code;
+  // The script is read before the game starts: a wrong one is told at once.
+  if (!pad_script.empty()) {
+    std::string error;
+    if (!PadScript::Check(pad_script, &error)) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return 2;
+    }
+  }
   std::string error;
   if (!folder.empty() && !platform::ChangeFolder(folder, &error)) {
     std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(), error.c_str());
@@ -148,7 +196,7 @@ int main(int argc, char** argv) {
   description.title = std::string(kGameTitle) + "(Ver.1.00)";
   description.confirm_close = 1;
 
-  ref_ptr<VelaGameApp> app(new VelaGameApp());
+  ref_ptr<VelaGameApp> app(pad_script.empty() ? new VelaGameApp() : new PadScriptedGameApp(pad_script));
   app->SetDescription(&description, nullptr);
   author.converter = ConvertTable;
   app->SetAuthorOptions(std::move(author));
