@@ -348,6 +348,21 @@ bool VelaToolbar::PointerWithin(int32_t margin) {
   return Contains(Grown(ShownRect(), margin), pointer);
 }
 
+// The windows hang from the bar: one the pointer rests on keeps the bar
+// where it is, or it would slide away under the pointer.
+bool VelaToolbar::PointerOnWindow() {
+  VelaPoint pointer;
+  IGRootJob* root = GetRoot();
+  if (!root || !root->GetPointer(&pointer)) return false;
+  for (VelaToolbarWindow* window : {auto_window_.get(), history_window_.get()}) {
+    if (!window || !window->IsOpen()) continue;
+    const VelaPoint at{shown_.x + window->Place().x, shown_.y + window->Place().y};
+    const VelaSize size = window->GetSize();
+    if (Contains(Grown(VelaRect{at.x, at.y, at.x + size.width, at.y + size.height}, kStayMargin), pointer)) return true;
+  }
+  return false;
+}
+
 void VelaToolbar::ShowButtons(bool shown) {
   buttons_[kToolbarPin]->SetVisible(shown);
   // A bar out of sight keeps no keyboard focus.
@@ -376,7 +391,7 @@ void VelaToolbar::Slide(bool blocked) {
         state_.Set(0, kSlidingOut);
         return;
       }
-      if (pinned_ || PointerWithin(kStayMargin)) away_.Set(0, 0);
+      if (pinned_ || PointerWithin(kStayMargin) || PointerOnWindow()) away_.Set(0, 0);
       if (away_.Get() > kAwayMs) state_.Set(0, kSlidingOut);
       return;
     case kSlidingOut:

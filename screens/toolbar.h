@@ -125,6 +125,7 @@ class VelaToolbar : public VelaSprite {
   void ShowButtons(bool shown);
   void FollowWindows(const VelaToolbarConditions& conditions);
   void FollowHistoryEnables();
+  bool PointerOnWindow();
   void FollowTip();
   void ReleaseFocus();
   void Request(const char* name, const char* parameter = "");

@@ -411,6 +411,21 @@ TEST_F(ToolbarTest, TheHistoryWindowsButtonsFollowWhatTheHistoryOffers) {
   EXPECT_EQ(ReadLong(local, "/system/history/input/next"), 0);
 }
 
+// The history window hangs from the bar above its rectangle: the bar stays
+// while the pointer rests on the window, and leaves once it goes away.
+TEST_F(ToolbarTest, TheBarStaysWhileThePointerRestsOnItsWindow) {
+  MakeShown();
+  WriteLong(engine_->GetLocalCDB(), "/system/history/active", 1);
+  RunFor(VelaToolbarWindow::kSlideMs + 40);
+  ASSERT_NE(toolbar_->HistoryWindow(), nullptr);
+  PointAt(680, 490);  // on the window, 70 pixels above the bar
+  RunFor(VelaToolbar::kAwayMs + VelaToolbar::kSlideOutMs + 200);
+  EXPECT_EQ(toolbar_->GetTag(), VelaToolbar::kShown);
+  PointAt(400, 100);
+  RunFor(VelaToolbar::kAwayMs + VelaToolbar::kSlideOutMs + 200);
+  EXPECT_EQ(toolbar_->GetTag(), VelaToolbar::kHidden);
+}
+
 TEST_F(ToolbarTest, ATipShowsAfterAMomentAndTheNextOneQuickly) {
   MakeShown();
   PointAt(OnButton(3).x, OnButton(3).y);
