@@ -8,8 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "base/string_format.h"
-#include "framework/jobs/job_support.h"
 #include "framework/app/app.h"
+#include "framework/jobs/job_support.h"
+#include "platform/input_injection.h"
 #include "scenario/config.h"
 #include "screens/history_controls.h"
 #include "storage/cdb_access.h"
@@ -55,8 +56,8 @@ class FakeStage final : public IGHistoryStage {
   }
   void RestorePictures() override { log.push_back("restore pictures"); }
   void PlayVoice(std::string_view true_names, std::string_view files, int32_t volume) override {
-    voices.push_back(VelaFormat("%.*s/%.*s/%d", int(files.size()), files.data(), int(true_names.size()),
-                                true_names.data(), volume));
+    voices.push_back(
+        VelaFormat("%.*s/%.*s/%d", int(files.size()), files.data(), int(true_names.size()), true_names.data(), volume));
     playing = true;
   }
   bool IsVoicePlaying() override { return playing; }
@@ -211,7 +212,7 @@ TEST_F(HistoryTest, HoldingAKeyMovesTwoEntriesAtEachRepeatAfterASecond) {
   struct Case {
     uint32_t key;
     int32_t direction;  // +1 older
-  } cases[] = {{platform::VK_UP, 1},   {platform::VK_LEFT, 1},  {platform::VK_PRIOR, 1},
+  } cases[] = {{platform::VK_UP, 1},    {platform::VK_LEFT, 1},   {platform::VK_PRIOR, 1},
                {platform::VK_DOWN, -1}, {platform::VK_RIGHT, -1}, {platform::VK_NEXT, -1}};
   for (const Case& c : cases) {
     ref_ptr<IGCDBNode> history = History(40);
@@ -467,6 +468,43 @@ TEST_F(HistoryControlsTest, TheButtonsWriteTheInputsAndFollowTheEnables) {
   Click(OnButton(3).x, OnButton(3).y);
   Step();
   EXPECT_EQ(ReadLong(Local(), key::kHistoryInputStop), 0);
+}
+
+// A player with a pad only: the d-pad and the shoulders move, A plays the
+// shown entry's voice again (through the controls), B closes.
+TEST_F(HistoryControlsTest, TheGamepadAloneMovesPlaysAndCloses) {
+  REQUIRE_WINDOW();
+  const int pad = platform::AttachVirtualGamepad();
+  if (pad < 0) GTEST_SKIP() << "no virtual gamepad can be plugged in";
+  const auto tap = [&](uint32_t pad_key) {
+    platform::SetVirtualGamepadButton(pad, pad_key, true);
+    Step();
+    platform::SetVirtualGamepadButton(pad, pad_key, false);
+    Step();
+  };
+  ref_ptr<IGCDBNode> history = History({{"0", "v0.ogg"}, {"1", "v1.ogg"}, {"2", "v2.ogg"}, {"3", "v3.ogg"}});
+  VelaHistoryJob* job = Job(history.get());
+  const struct {
+    uint32_t pad_key;
+    int32_t index;
+  } moves[] = {{platform::kPadUp, 2},   {platform::kPadLeftShoulder, 3},
+               {platform::kPadDown, 2}, {platform::kPadRightShoulder, 1},
+               {platform::kPadLeft, 2}, {platform::kPadRight, 1}};
+  for (const auto& move : moves) {
+    tap(move.pad_key);
+    EXPECT_EQ(job->Index(), move.index) << move.pad_key;
+  }
+  Step();
+  const size_t played = stage_.voices.size();
+  ASSERT_GT(played, 0u) << "each entry's voice plays as it is shown";
+  tap(platform::kPadA);
+  Step();
+  ASSERT_EQ(stage_.voices.size(), played + 1);
+  EXPECT_EQ(stage_.voices.back().rfind("v1.ogg", 0), 0u) << stage_.voices.back();
+  EXPECT_FALSE(job->IsClosing());
+  tap(platform::kPadB);
+  EXPECT_TRUE(job->IsClosing());
+  platform::DetachVirtualGamepad(pad);
 }
 
 TEST_F(HistoryControlsTest, TheDecideKeyAsksForTheVoice) {
