@@ -58,7 +58,8 @@ void VelaPerformerHistoryStage::KeepPictures() {
     if (!plane) continue;
     plane->Finish();
     const float* pos = plane->GetPos();
-    kept_.push_back(KeptPlane{ref_ptr<VelaPlane>(plane), ref_ptr<IGSprite>(plane->Current()), {pos[0], pos[1], pos[2]}});
+    kept_.push_back(
+        KeptPlane{ref_ptr<VelaPlane>(plane), ref_ptr<IGSprite>(plane->Current()), {pos[0], pos[1], pos[2]}});
   }
 }
 

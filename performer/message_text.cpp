@@ -220,7 +220,8 @@ class WindowRuns final : public IGTextRunSink {
 
 VelaResult VelaWritePageMessage(IGStoryTextWindow* window, IGCDBNode* page, VelaScenario* engine) {
   if (!window) return E_FAIL;
-  window->SetMessage(vela_cdb::ReadString(page, vela_page_key::kName), vela_cdb::ReadString(page, vela_page_key::kTrueName));
+  window->SetMessage(vela_cdb::ReadString(page, vela_page_key::kName),
+                     vela_cdb::ReadString(page, vela_page_key::kTrueName));
   WindowRuns runs(window);
   return PrepareMessageText(&runs, vela_cdb::ReadString(page, vela_page_key::kText), engine);
 }

@@ -139,7 +139,8 @@ void VelaHistoryJob::MoveByKeys() {
   const int32_t last = std::max(count_ - 1, 0);
   if (int32_t step = StepOf(input_.get(), {kCodeDown, kCodeRight, kActionScrollDown}))
     index_ = std::max(0, index_ - step);
-  if (int32_t step = StepOf(input_.get(), {kCodeUp, kCodeLeft, kActionScrollUp})) index_ = std::min(last, index_ + step);
+  if (int32_t step = StepOf(input_.get(), {kCodeUp, kCodeLeft, kActionScrollUp}))
+    index_ = std::min(last, index_ + step);
 }
 
 void VelaHistoryJob::MoveByControls() {
