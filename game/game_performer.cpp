@@ -132,5 +132,6 @@ void VelaGamePerformer::ShowHistory(IGCDBNode* history) {
     VelaPerformer::ShowHistory(history);
     return;
   }
-  screens_->Open(VelaScreenId::kHistory, {Host(), history});
+  if (!history_stage_) history_stage_ = std::make_unique<VelaPerformerHistoryStage>(*this);
+  screens_->Open(VelaScreenId::kHistory, {Host(), history, history_stage_.get()});
 }

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "game/history_stage.h"
 #include "performer/performer.h"
 #include "screen_kit/choice_menu.h"
 #include "screen_kit/text_window.h"
@@ -66,4 +68,6 @@ class VelaGamePerformer final : public VelaPerformer {
   ref_ptr<VelaChoiceMenu> choice_menu_;
   std::function<void(VelaScenario&)> registrar_;
   const VelaScreenCatalogue* screens_ = nullptr;
+  // The page as the history sees it; made at the first history.
+  std::unique_ptr<VelaPerformerHistoryStage> history_stage_;
 };

@@ -4,6 +4,7 @@
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/history_screen.h"
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
@@ -39,4 +40,9 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
     screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
   if (!screens.IsAvailable(VelaScreenId::kLoad))
     screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
+  if (!screens.IsAvailable(VelaScreenId::kHistory))
+    screens.Register(VelaScreenId::kHistory, [&engine](const VelaScreenCall& call) {
+      if (!call.stage) return VelaScreenOutcome::kUnavailable;
+      return VelaShowHistory(call.host, call.history, engine, *call.stage);
+    });
 }

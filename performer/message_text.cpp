@@ -8,6 +8,7 @@
 #include "presentation/text/text_sprite.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
+#include "storage/page_keys.h"
 #include "storage/story_keys.h"
 
 namespace {
@@ -267,4 +268,11 @@ VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaS
 VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine) {
   SpriteRuns runs(sprite);
   return VelaPreparePageText(&runs, text, engine);
+}
+
+VelaResult VelaWritePageMessage(IGStoryTextWindow* window, IGCDBNode* page, VelaScenario* engine) {
+  if (!window) return E_FAIL;
+  window->SetMessage(vela_cdb::ReadString(page, vela_page_key::kName),
+                     vela_cdb::ReadString(page, vela_page_key::kTrueName));
+  return VelaAddMessageText(window, vela_cdb::ReadString(page, vela_page_key::kText), engine);
 }

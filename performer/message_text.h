@@ -49,3 +49,8 @@ VelaResult VelaAddMessageText(IGStoryTextWindow* window, std::string_view text, 
 // of the game in play.
 VelaResult VelaPreparePageText(IGTextRunSink* sink, std::string_view text, VelaScenario* engine);
 VelaResult VelaAddPageText(VelaTextSprite& sprite, std::string_view text, VelaScenario* engine);
+
+// A page's speaker and message into the text window, as the page shows
+// them: SetMessage with the page's name and true name, then the prepared
+// text run by run. PrepareMessageText's result.
+VelaResult VelaWritePageMessage(IGStoryTextWindow* window, IGCDBNode* page, VelaScenario* engine);

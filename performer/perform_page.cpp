@@ -143,7 +143,15 @@ int32_t VelaPerformer::ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t
   return VelaApplyPlanes(*planes_, *loader_, page, previous, ms);
 }
 
-void VelaPerformer::ShowPage(IGCDBNode* page) { ApplyPlanes(page, nullptr, 0); }
+void VelaPerformer::ShowPage(IGCDBNode* page, bool mark_seen) {
+  if (mark_seen || !loader_) {
+    ApplyPlanes(page, nullptr, 0);
+    return;
+  }
+  if (!planes_) return;
+  VelaReplayPlaneLoader replay(*loader_);
+  VelaApplyPlanes(*planes_, replay, page, nullptr, 0);
+}
 
 void VelaPerformer::StartVoices(IGCDBNode* page) {
   const std::string voice = ReadString(page, vela_page_key::kVoice);

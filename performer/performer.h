@@ -94,8 +94,9 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
     end_wait_ = true;
     text_at_once_ = true;
   }
-  // The page's pictures at once.
-  void ShowPage(IGCDBNode* page);
+  // The page's pictures at once. A page shown again (the history's replay)
+  // does not mark its event picture as seen (mark_seen false).
+  void ShowPage(IGCDBNode* page, bool mark_seen = true);
 
   IGStoryTextWindow* GetTextWindow() const { return window_; }
   IGStoryMenu* GetMenu() const { return menu_; }

@@ -37,6 +37,24 @@ class VelaPlaneLoader {
   virtual ref_ptr<IGBg> LoadPicture(std::string_view name) = 0;
 };
 
+// Loads through another loader, but an event picture is not marked as seen:
+// a page shown again is not a page seen.
+class VelaReplayPlaneLoader final : public VelaPlaneLoader {
+ public:
+  explicit VelaReplayPlaneLoader(VelaPlaneLoader& loader) : loader_(loader) {}
+  ref_ptr<IGSprite> LoadBackgroundSprite(int32_t bg, int32_t zoom) override {
+    return loader_.LoadBackgroundSprite(bg, zoom);
+  }
+  ref_ptr<IGSprite> LoadCGSprite(int32_t cg, bool) override { return loader_.LoadCGSprite(cg, false); }
+  ref_ptr<IGSprite> LoadStandSprite(std::string_view id, std::string_view cloth, int32_t face, int32_t zoom) override {
+    return loader_.LoadStandSprite(id, cloth, face, zoom);
+  }
+  ref_ptr<IGBg> LoadPicture(std::string_view name) override { return loader_.LoadPicture(name); }
+
+ private:
+  VelaPlaneLoader& loader_;
+};
+
 // The loaders over the engine's table CDB and global CDB, through the
 // picture manager (the application's unless one is given).
 class VelaTablePlaneLoader final : public VelaPlaneLoader {

@@ -46,11 +46,15 @@ enum class VelaScreenOutcome {
   kAbandoned,    // given up where the story cannot go on (the name entry)
 };
 
+class IGHistoryStage;
+
 // What a screen is opened with: the frame it runs in, and for the history
-// the pages to show (the engine's history node).
+// the pages to show (the engine's history node) and the page on the screen
+// it shows them over (history_screen.h).
 struct VelaScreenCall {
   IGFrameHost& host;
   IGCDBNode* history = nullptr;
+  IGHistoryStage* stage = nullptr;
 };
 
 // Which screens the game has: a plain value the screens that offer others

@@ -30,6 +30,9 @@ namespace {
 constexpr const char* kHistoryInputs[] = {vela_local_key::kHistoryInputPrev, vela_local_key::kHistoryInputPlay,
                                           vela_local_key::kHistoryInputNext, vela_local_key::kHistoryInputStop};
 constexpr int32_t kHistoryButtonCount = 4;
+// What the history offers for each of them (close is always there).
+constexpr const char* kHistoryEnables[] = {vela_local_key::kHistoryEnablePrev, vela_local_key::kHistoryEnableVoice,
+                                           vela_local_key::kHistoryEnableNext, nullptr};
 constexpr int32_t kBarPriority = 0, kButtonPriority = 10, kSliderPriority = 20, kWindowPriority = 30, kTipPriority = 40;
 // The tip stands this far from the pointer, on the side away from the edge.
 constexpr int32_t kTipGap = 24;
@@ -345,6 +348,21 @@ bool VelaToolbar::PointerWithin(int32_t margin) {
   return Contains(Grown(ShownRect(), margin), pointer);
 }
 
+// The windows hang from the bar: one the pointer rests on keeps the bar
+// where it is, or it would slide away under the pointer.
+bool VelaToolbar::PointerOnWindow() {
+  VelaPoint pointer;
+  IGRootJob* root = GetRoot();
+  if (!root || !root->GetPointer(&pointer)) return false;
+  for (VelaToolbarWindow* window : {auto_window_.get(), history_window_.get()}) {
+    if (!window || !window->IsOpen()) continue;
+    const VelaPoint at{shown_.x + window->Place().x, shown_.y + window->Place().y};
+    const VelaSize size = window->GetSize();
+    if (Contains(Grown(VelaRect{at.x, at.y, at.x + size.width, at.y + size.height}, kStayMargin), pointer)) return true;
+  }
+  return false;
+}
+
 void VelaToolbar::ShowButtons(bool shown) {
   buttons_[kToolbarPin]->SetVisible(shown);
   // A bar out of sight keeps no keyboard focus.
@@ -373,7 +391,7 @@ void VelaToolbar::Slide(bool blocked) {
         state_.Set(0, kSlidingOut);
         return;
       }
-      if (pinned_ || PointerWithin(kStayMargin)) away_.Set(0, 0);
+      if (pinned_ || PointerWithin(kStayMargin) || PointerOnWindow()) away_.Set(0, 0);
       if (away_.Get() > kAwayMs) state_.Set(0, kSlidingOut);
       return;
     case kSlidingOut:
@@ -437,6 +455,15 @@ void VelaToolbar::FollowWindows(const VelaToolbarConditions& conditions) {
     window->SetAction([engine](int32_t index) { WriteLong(engine->GetLocalCDB(), kHistoryInputs[index], 1); });
     return window;
   });
+  if (conditions.history_browsing && history_window_) FollowHistoryEnables();
+}
+
+// The history window's buttons offer what the history offers: an older
+// entry, the shown entry's voice, a newer entry.
+void VelaToolbar::FollowHistoryEnables() {
+  IGCDBNode* local = engine_->GetLocalCDB();
+  for (int32_t i = 0; i < history_window_->GetButtonCount() && i < kHistoryButtonCount; ++i)
+    if (kHistoryEnables[i]) history_window_->Button(i)->SetEnable(ReadLong(local, kHistoryEnables[i]) != 0);
 }
 
 // ---- tips ---------------------------------------------------------------------------------------------

@@ -126,6 +126,8 @@ class VelaToolbar : public VelaSprite {
   bool PointerWithin(int32_t margin);
   void ShowButtons(bool shown);
   void FollowWindows(const VelaToolbarConditions& conditions);
+  void FollowHistoryEnables();
+  bool PointerOnWindow();
   void FollowTip();
   void ReleaseFocus();
   void Request(const char* name, const char* parameter = "");

@@ -42,6 +42,8 @@ class VelaToolbarWindow : public VelaSprite {
   // Opening or open.
   bool IsOpen() const { return state_.GetTag() == kOpening || state_.GetTag() == kOpen; }
   int32_t GetTag() const { return state_.GetTag(); }
+  // Where the window stands in its parent when open.
+  VelaPoint Place() const { return place_; }
   VelaKitButton* Button(int32_t index) const { return buttons_[index].get(); }
   int32_t GetButtonCount() const { return static_cast<int32_t>(buttons_.size()); }
   IGSprite* Indicator() const { return mark_.get(); }

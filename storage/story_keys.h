@@ -38,8 +38,12 @@ inline constexpr char kGlobalInit[] = "global_savedata/init";
 
 namespace vela_local_key {
 
-// The history screen is open (not 0), and its buttons' presses.
+// The history screen is open (not 0), what it offers (1: the shown entry
+// has a voice, a newer entry, an older entry), and its buttons' presses.
 inline constexpr char kHistoryActive[] = "/system/history/active";
+inline constexpr char kHistoryEnableVoice[] = "/system/history/enable/voice";
+inline constexpr char kHistoryEnableNext[] = "/system/history/enable/next";
+inline constexpr char kHistoryEnablePrev[] = "/system/history/enable/prev";
 inline constexpr char kHistoryInputPrev[] = "/system/history/input/prev";
 inline constexpr char kHistoryInputPlay[] = "/system/history/input/play";
 inline constexpr char kHistoryInputNext[] = "/system/history/input/next";

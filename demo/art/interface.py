@@ -720,10 +720,25 @@ def memory_parts():
     return out
 
 
+# ---------------------------------------------------------------- the history's controls (frame/)
+
+def history_parts():
+    out = {}
+    controls = Picture(210, 74, comment="the history's own controls: %btn its four buttons (older, the voice, newer, "
+                       "close; faces from the toolbar's %his_btn); it stands at the top right of the screen")
+    panel(controls.ctx, 0, 0, 210, 74, r=10)
+    text(controls.ctx, "履歴", 14, 24, 13, WHITE, bold=True)
+    text(controls.ctx, "↑↓ ホイール", 196, 24, 11, rgb("#C8D4EC"), align="right")
+    for k in range(4):
+        controls.layer("%btn", (14 + k * 46, 32, 50 + k * 46, 64))
+    out["frame/his_ctrl"] = controls
+    return out
+
+
 def all_parts(backgrounds):
     """name -> Picture of every screen part, names relative to parts/."""
     parts = {}
     for group in (frame_parts(), common_parts(), toolbar_parts(), title_parts(backgrounds), save_parts(),
-                  config_parts(), memory_parts()):
+                  config_parts(), memory_parts(), history_parts()):
         parts.update(group)
     return parts

@@ -280,8 +280,10 @@ TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
   // The keys work with the bar out of sight; F7 asks first.
   RunFor(1000);
   ASSERT_EQ(toolbar_->GetTag(), VelaToolbar::kHidden);
-  const std::pair<uint32_t, const char*> keys[] = {
-      {platform::VK_F1, "system"}, {platform::VK_F1 + 6, "qsave need_conf"}, {platform::VK_F1 + 7, "qload"}};
+  const std::pair<uint32_t, const char*> keys[] = {{platform::VK_F1, "system"},
+                                                   {platform::VK_F1 + 6, "qsave need_conf"},
+                                                   {platform::VK_F1 + 7, "qload"},
+                                                   {platform::VK_F1 + 8, "history"}};
   for (const auto& [key, request] : keys) {
     Tap(key);
     EXPECT_EQ(Requests(), std::vector<std::string>{request}) << key;
@@ -383,7 +385,10 @@ TEST_F(ToolbarTest, AutoPlayHangsItsWindowBesideTheBar) {
 
 TEST_F(ToolbarTest, TheHistoryWindowsButtonsTellTheHistoryWhatToDo) {
   MakeShown();
-  WriteLong(engine_->GetLocalCDB(), "/system/history/active", 1);
+  IGCDBNode* local = engine_->GetLocalCDB();
+  WriteLong(local, "/system/history/active", 1);
+  for (const char* offered : {"prev", "voice", "next"})
+    WriteLong(local, std::string("/system/history/enable/") + offered, 1);
   RunFor(VelaToolbarWindow::kSlideMs + 40);
   ASSERT_NE(toolbar_->HistoryWindow(), nullptr);
   EXPECT_FALSE(toolbar_->Button(kToolbarSave)->IsEnabled());
@@ -393,6 +398,48 @@ TEST_F(ToolbarTest, TheHistoryWindowsButtonsTellTheHistoryWhatToDo) {
     Step();
     EXPECT_EQ(ReadLong(engine_->GetLocalCDB(), std::string("/system/history/input/") + inputs[k]), 1) << k;
   }
+}
+
+// At the newest entry without a voice only the older entry and close are
+// offered; at the oldest with a voice, the voice, the newer entry and close.
+TEST_F(ToolbarTest, TheHistoryWindowsButtonsFollowWhatTheHistoryOffers) {
+  MakeShown();
+  IGCDBNode* local = engine_->GetLocalCDB();
+  WriteLong(local, "/system/history/active", 1);
+  const struct { int32_t prev, voice, next; } cases[] = {{1, 0, 0}, {0, 1, 1}};
+  for (const auto& c : cases) {
+    WriteLong(local, "/system/history/enable/prev", c.prev);
+    WriteLong(local, "/system/history/enable/voice", c.voice);
+    WriteLong(local, "/system/history/enable/next", c.next);
+    RunFor(VelaToolbarWindow::kSlideMs + 40);
+    VelaToolbarWindow* window = toolbar_->HistoryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Button(0)->IsEnabled(), c.prev != 0);
+    EXPECT_EQ(window->Button(1)->IsEnabled(), c.voice != 0);
+    EXPECT_EQ(window->Button(2)->IsEnabled(), c.next != 0);
+    EXPECT_TRUE(window->Button(3)->IsEnabled());
+  }
+  // A disabled button asks for nothing.
+  WriteLong(local, "/system/history/enable/next", 0);
+  RunFor(40);
+  Click(576 + 32 + 2 * 46, 476 + 48);
+  RunFor(40);
+  EXPECT_EQ(ReadLong(local, "/system/history/input/next"), 0);
+}
+
+// The history window hangs from the bar above its rectangle: the bar stays
+// while the pointer rests on the window, and leaves once it goes away.
+TEST_F(ToolbarTest, TheBarStaysWhileThePointerRestsOnItsWindow) {
+  MakeShown();
+  WriteLong(engine_->GetLocalCDB(), "/system/history/active", 1);
+  RunFor(VelaToolbarWindow::kSlideMs + 40);
+  ASSERT_NE(toolbar_->HistoryWindow(), nullptr);
+  PointAt(680, 490);  // on the window, 70 pixels above the bar
+  RunFor(VelaToolbar::kAwayMs + VelaToolbar::kSlideOutMs + 200);
+  EXPECT_EQ(toolbar_->GetTag(), VelaToolbar::kShown);
+  PointAt(400, 100);
+  RunFor(VelaToolbar::kAwayMs + VelaToolbar::kSlideOutMs + 200);
+  EXPECT_EQ(toolbar_->GetTag(), VelaToolbar::kHidden);
 }
 
 TEST_F(ToolbarTest, ATipShowsAfterAMomentAndTheNextOneQuickly) {

@@ -111,7 +111,7 @@ void PadScript::Play(int pad, int32_t now_ms) {
   }
 }
 
-std::unique_ptr<PadScript> PadScript::Start(const std::string& path, int* pad, std::string* error) {
+std::unique_ptr<PadScript> PadScript::Read(const std::string& path, std::string* error) {
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
@@ -120,6 +120,14 @@ std::unique_ptr<PadScript> PadScript::Start(const std::string& path, int* pad, s
     *error = path + ": " + (error->empty() ? "cannot be read" : *error);
     return nullptr;
   }
+  return script;
+}
+
+bool PadScript::Check(const std::string& path, std::string* error) { return Read(path, error) != nullptr; }
+
+std::unique_ptr<PadScript> PadScript::Start(const std::string& path, int* pad, std::string* error) {
+  std::unique_ptr<PadScript> script = Read(path, error);
+  if (!script) return nullptr;
   *pad = platform::AttachVirtualGamepad();
   if (*pad < 0) {
     *error = "no virtual gamepad can be plugged in";

@@ -19,6 +19,8 @@ class PadScript {
   // Reads and parses the script file and plugs in a virtual gamepad to play
   // it on; null with *error set when either fails. *pad receives the pad.
   static std::unique_ptr<PadScript> Start(const std::string& path, int* pad, std::string* error);
+  // Reads and parses the script file only; false with *error set.
+  static bool Check(const std::string& path, std::string* error);
 
   // False with a message naming the line for anything it cannot read.
   bool Parse(const std::string& text, std::string* error);
@@ -36,6 +38,7 @@ class PadScript {
     int32_t y = 0;
     std::string text;
   };
+  static std::unique_ptr<PadScript> Read(const std::string& path, std::string* error);
   bool ParseLine(const std::string& line, std::string* error);
 
   std::vector<Step> steps_;
