@@ -3,6 +3,7 @@
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/config_screen.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
 
@@ -20,4 +21,11 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
   });
+  const auto settings = [&engine](VelaConfigPage page) {
+    return [&engine, page](const VelaScreenCall& call) {
+      return VelaShowConfigScreen(call.host, engine.Config(), page, {VelaReadSpeakers(engine.GetTableCDB()), {}});
+    };
+  };
+  screens.Register(VelaScreenId::kConfig, settings(VelaConfigPage::kGame));
+  screens.Register(VelaScreenId::kVolume, settings(VelaConfigPage::kSound));
 }
