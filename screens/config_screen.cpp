@@ -36,7 +36,7 @@ bool CancelPressed(IGInput* input) {
 // keep is kept, and the window goes.
 class SessionGuard {
  public:
-  SessionGuard(VelaConfig& config, IGJob* window) : config_(config), window_(window) {}
+  SessionGuard(VelaConfig& config, ref_ptr<VelaConfigWindow>& window) : config_(config), window_(window) {}
   ~SessionGuard() {
     if (ended_) return;
     config_.EndConfig(true);
@@ -49,17 +49,25 @@ class SessionGuard {
 
  private:
   VelaConfig& config_;
-  IGJob* window_;
+  ref_ptr<VelaConfigWindow>& window_;
   bool ended_ = false;
 };
 
-void SwitchPage(IGFrameHost& host, VelaConfigWindow& window, VelaConfigPage page) {
-  const VelaConfigPage shown = window.Page();
+// Another page is a window of its own in place of the one shown, faded in
+// as the screen itself is. A page that cannot be shown (a picture is
+// missing, which is reported) leaves the one shown.
+void SwitchPage(IGFrameHost& host, ref_ptr<VelaConfigWindow>& window, const VelaConfigRowContext& context,
+                const std::vector<VelaSpeaker>& speakers, VelaConfigPage page) {
+  ref_ptr<VelaConfigWindow> next(new VelaConfigWindow(context, speakers));
+  if (!next->Build(page)) return;
   host.Step();
   host.KeepScreen();
-  // A page that cannot be shown (a picture is missing, which is reported)
-  // leaves the one shown.
-  if (!window.Build(page)) window.Build(shown);
+  host.Step();
+  window->Remove();
+  host.RootJob()->AddChild(next.get(), kVelaConfigPriority);
+  window = next;
+  // The keys go on from the new page's tab.
+  if (VelaKitButton* tab = window->Tab(page)) host.RootJob()->SetFocus(tab);
   CrossFade(host, kVelaConfigPageFadeMs);
 }
 
@@ -72,24 +80,26 @@ bool TabConfirmed(VelaConfigWindow& window, VelaConfigPage* page) {
   return false;
 }
 
-// The loop of the open screen; true when it ends cancelled.
-bool RunLoop(IGFrameHost& host, VelaConfig& config, VelaConfigWindow& window, VelaConfigSamples& samples) {
+// What ended the loop of the open screen.
+enum class LoopEnd { kOk, kCancel, kPage };
+
+LoopEnd RunLoop(IGFrameHost& host, VelaConfig& config, VelaConfigWindow& window, VelaConfigSamples& samples,
+                VelaConfigPage* page) {
   while (true) {
     const bool busy = window.AnyRowBusy();
     const std::string sample = window.TakeSample();
-    VelaConfigPage page;
     if (Confirmed(window.DefaultButton())) {
       if (AskYesNo(host, kVelaAskConfigDefaults)) window.SetDefaults();
     } else if (Confirmed(window.OkButton())) {
-      return false;
+      return LoopEnd::kOk;
     } else if (Confirmed(window.CancelButton())) {
-      return true;
-    } else if (TabConfirmed(window, &page) && page != window.Page()) {
-      SwitchPage(host, window, page);
+      return LoopEnd::kCancel;
+    } else if (TabConfirmed(window, page) && *page != window.Page()) {
+      return LoopEnd::kPage;
     }
     // Not while a list is open or a key awaited, nor in the frame either
     // ended: the press that closed it is not meant for the screen.
-    if (!busy && CancelPressed(host.Input())) return true;
+    if (!busy && CancelPressed(host.Input())) return LoopEnd::kCancel;
     if (sample == kVelaSampleText)
       window.ShowTextSample(vela_cdb::ReadString(config.Tree(), "screen/text_speed") == "high");
     else if (!sample.empty())
@@ -104,7 +114,8 @@ VelaScreenOutcome VelaShowConfigScreen(IGFrameHost& host, VelaConfig& config, Ve
                                        const VelaConfigContent& content) {
   IGRootJob* root = host.RootJob();
   if (!root || !host.CanWait() || !config.Tree()) return VelaScreenOutcome::kClosed;
-  ref_ptr<VelaConfigWindow> window(new VelaConfigWindow({config.Tree(), host.Input(), nullptr}, content.speakers));
+  const VelaConfigRowContext context{config.Tree(), host.Input(), nullptr};
+  ref_ptr<VelaConfigWindow> window(new VelaConfigWindow(context, content.speakers));
   if (!window->Build(page)) return VelaScreenOutcome::kClosed;
   host.Step();
   host.KeepScreen();
@@ -115,8 +126,14 @@ VelaScreenOutcome VelaShowConfigScreen(IGFrameHost& host, VelaConfig& config, Ve
   {
     VelaConfigSamples samples(host, config, content);
     config.BeginConfig();
-    SessionGuard session(config, window.get());
-    cancel = RunLoop(host, config, *window, samples);
+    SessionGuard session(config, window);
+    LoopEnd end = LoopEnd::kPage;
+    while (end == LoopEnd::kPage) {
+      VelaConfigPage next = page;
+      end = RunLoop(host, config, *window, samples, &next);
+      if (end == LoopEnd::kPage) SwitchPage(host, window, context, content.speakers, next);
+    }
+    cancel = end == LoopEnd::kCancel;
     session.End(cancel);
   }
   host.Step();
@@ -158,7 +175,8 @@ VelaConfigSamples::Played VelaConfigSamples::Play(const std::string& name) {
     return PlayVoice(voiced[index]->voice, VelaVoiceVolume(0, voice_step, 0));
   }
   for (const VelaSpeaker& speaker : speakers)
-    if (speaker.id == name && !speaker.voice.empty()) return PlayVoice(speaker.voice, config_.VoiceVolume(0, speaker.name));
+    if (speaker.id == name && !speaker.voice.empty())
+      return PlayVoice(speaker.voice, config_.VoiceVolume(0, speaker.name));
   return {};
 }
 

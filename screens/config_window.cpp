@@ -15,8 +15,9 @@ constexpr int32_t kRowPriority = 10;
 constexpr int32_t kButtonPriority = 20;
 constexpr int32_t kSamplePriority = 90;
 constexpr int32_t kTabCount = kVelaConfigPageCount;
-// The text sample's window and its place below its row.
-constexpr VelaSize kTextSampleSize{400, 36};
+// The text sample's window, as wide as the content, one line high, a little
+// below its row.
+constexpr int32_t kTextSampleHeight = 64;
 constexpr int32_t kTextSampleGap = 4;
 
 }  // namespace
@@ -175,17 +176,15 @@ void VelaConfigWindow::ShowTextSample(bool at_once) {
   fonts.body_font_set = vela_id::kSpeakerMessageFontSets[0];
   fonts.ruby_font_set = vela_id::kSpeakerRubyFontSets[0];
   ref_ptr<VelaMessageWindow> sample(new VelaMessageWindow());
-  if (!sample->CreateSized(kTextSampleSize.width, kTextSampleSize.height, fonts)) return;
+  if (!sample->CreateSized(content_.width, kTextSampleHeight, fonts)) return;
   VelaTextSprite* text = sample->Text();
   text->SetSpeed(VelaTextWindow::kMessageSpeed);
   text->SetFade(VelaTextWindow::kMessageFade);
   text->SetText("%s", kTextSample);
   if (at_once) text->FinishReveal();
-  // Below the row, right-aligned with the content.
   const VelaConfigLayout& layout = VelaConfigLayoutOf(page_);
-  const VelaSize size = sample->GetSize();
   const int32_t below = text_.top + static_cast<int32_t>(index + 1) * layout.row_height + kTextSampleGap;
-  sample->SetPos(text_.right - size.width, below, 0);
+  sample->SetPos(text_.left, below, 0);
   AddChild(sample.get(), kSamplePriority);
   sample->SetEffect("open");
   text_sample_ = sample;
