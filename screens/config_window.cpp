@@ -181,6 +181,7 @@ void VelaConfigWindow::ShowTextSample(bool at_once) {
   text->SetSpeed(VelaTextWindow::kMessageSpeed);
   text->SetFade(VelaTextWindow::kMessageFade);
   text->SetText("%s", kTextSample);
+  text->UpdateLayout();
   if (at_once) text->FinishReveal();
   const VelaConfigLayout& layout = VelaConfigLayoutOf(page_);
   const int32_t below = text_.top + static_cast<int32_t>(index + 1) * layout.row_height + kTextSampleGap;

@@ -176,6 +176,7 @@ class ConfigScreenTest : public screentest::ScreenTest {
     };
     VelaShowConfigScreen(host, Engine().Config(), page, content);
     host.on_step = [this] { Step(); };
+    Step();  // the window leaves the tree
     EXPECT_EQ(next, actions.size()) << "the screen closed before every action ran";
   }
 
