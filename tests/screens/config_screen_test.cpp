@@ -471,3 +471,22 @@ TEST_F(ConfigPageTest, EscapeWhileAKeyIsAwaitedGivesUpTheChoiceOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The speakers come from the game's table, in its order; a row without a
+// name is passed over, and one without an identifier goes by its name.
+TEST_F(ConfigPageTest, TheSpeakersAreTheGamesTable) {
+  WriteSpeakers({"七海,nanami,nanami.ogg", ",nobody,nobody.ogg", "湊,,minato.ogg", "遥,haruka,"});
+  const std::vector<VelaSpeaker> speakers = VelaReadSpeakers(Engine().GetTableCDB());
+  ASSERT_EQ(speakers.size(), 3u);
+  const VelaSpeaker expected[] = {{"七海", "nanami", "nanami.ogg"}, {"湊", "湊", "minato.ogg"}, {"遥", "haruka", ""}};
+  for (size_t i = 0; i < speakers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(speakers[i].name, expected[i].name);
+    EXPECT_EQ(speakers[i].id, expected[i].id);
+    EXPECT_EQ(speakers[i].voice, expected[i].voice);
+  }
+}
+
+}  // namespace
