@@ -12,8 +12,9 @@
 #include "platform/keys.h"
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
-#include "scenario/config.h"
+#include "presentation/matrix.h"
 #include "presentation/text/text_sprite.h"
+#include "scenario/config.h"
 #include "screen_kit/text_picture.h"
 #include "screens/key_names.h"
 #include "storage/cdb_access.h"
@@ -29,6 +30,8 @@ constexpr int32_t kCaptionPriority = 5;
 constexpr VelaPartsCells kKnobCells{0, 2, 1, 2, 3, 3};
 // A waiting slot's caption and a flashed one blink.
 constexpr int32_t kBlinkMs = 600;
+// Wider than any label.
+constexpr int32_t kUnboundedWidth = 2000;
 
 VelaTextFonts LabelFonts() {
   VelaTextFonts fonts = VelaDialogFonts();
@@ -139,13 +142,23 @@ bool VelaConfigRow::AddLabel(const std::string& text, int32_t column, VelaSize b
   label->SetFonts(LabelFonts());
   label->SetAlignment(right_aligned ? kAlignRight : kAlignLeft);
   label->SetBaseAttrib(label->GetAttrib());
-  label->SetSize(box.width, box.height);
+  // Laid out on one line first: a label wider than its box is narrowed to
+  // it rather than broken onto a second line the row has no room for.
+  label->SetSize(kUnboundedWidth, box.height);
   if (Failed(label->SetText("%s", text.c_str()))) return false;
+  label->UpdateLayout();
+  const int32_t natural = label->GetTextSize().width;
+  const int32_t width = std::max(box.width, natural);
+  label->SetSize(width, box.height);
   label->UpdateLayout();
   const int32_t top = std::max(0, (box.height - label->GetTextSize().height) / 2);
   label->SetMargins(0, top, 0, 0);
   label->FinishReveal();
   label->SetPos(left, (layout_.row_height - box.height) / 2, 0);
+  if (width > box.width) {
+    const VelaMatrix narrowed = vela_matrix::Scale(static_cast<float>(box.width) / width, 1, 1);
+    label->SetMatrix(narrowed.data());
+  }
   AddChild(label.get(), kLabelPriority);
   parts_.push_back(label);
   return true;
@@ -221,7 +234,8 @@ void VelaConfigChoice::FollowKey() {
 void VelaConfigChoice::OpenList() {
   ref_ptr<VelaSelectWindow> list(new VelaSelectWindow());
   list->SetFontSet(vela_id::kScreenFontSet);
-  for (size_t i = 0; i < spec_.options.size(); ++i) list->AddItem(static_cast<int32_t>(i), spec_.options[i].label.c_str());
+  for (size_t i = 0; i < spec_.options.size(); ++i)
+    list->AddItem(static_cast<int32_t>(i), spec_.options[i].label.c_str());
   list->Preselect(shown_);
   if (!context_.window || !list->Build()) return;
   const VelaSize size = list->GetSize();
