@@ -73,9 +73,8 @@ VelaConfigRowSpec Plain(VelaConfigRowKind kind, std::string label = "") {
 
 std::vector<VelaConfigOption> ButtonActions(const char* default_value) {
   std::vector<VelaConfigOption> options = {
-      {"メッセージスキップ", "message_skip"}, {"システムメニュー", "system_menu"},
-      {"ウインドウ消去", "window_hide"},     {"次の選択肢へ飛ばす", "skip_to_menu"},
-      {"オートプレイ", "autoplay"},           {"ミュート切り替え", "mute_switch"},
+      {"メッセージスキップ", "message_skip"}, {"システムメニュー", "system_menu"}, {"ウインドウ消去", "window_hide"},
+      {"次の選択肢へ飛ばす", "skip_to_menu"}, {"オートプレイ", "autoplay"},        {"ミュート切り替え", "mute_switch"},
   };
   for (VelaConfigOption& option : options)
     if (option.value == default_value) option.label += kDefaultMark;
@@ -97,8 +96,7 @@ std::vector<VelaConfigRowSpec> GameRows() {
              {{"２秒", "2sec"}, {"５秒★", "5sec"}, {"１０秒", "10sec"}, {"無し", "disable"}}),
       Choice("メッセージスキップ", "avg/message_skip", {{"既読メッセージのみ★", "readonly"}, {"すべて", "all"}}),
       Choice("履歴表示時、画面表示も変更する", "history/screen_replay", {{"有効★", "enable"}, {"無効", "disable"}}),
-      Choice("履歴表示時、音声を自動再生する", "history/voice_auto_replay",
-             {{"有効★", "enable"}, {"無効", "disable"}}),
+      Choice("履歴表示時、音声を自動再生する", "history/voice_auto_replay", {{"有効★", "enable"}, {"無効", "disable"}}),
       Slider("オートプレイでの改ページウェイト", "avg/autoplay_speed", -5, 5),
       Choice("ＣＰＵ使用率", "system/cpu_share",
              {{"低い", "-2"}, {"低め", "-1"}, {"通常★", "0"}, {"高め", "1"}, {"高い", "2"}, {"制御無し", "max"}}),
@@ -109,8 +107,9 @@ std::vector<VelaConfigRowSpec> GameRows() {
               {"１００★", "100"},
               {"５０", "50"},
               {"無し", "0"}}),
-      Choice("オートセーブ履歴最大数", "system/max_save/autosave",
-             {{"無制限", "infinite"}, {"１００", "100"}, {"３０", "30"}, {"２０★", "20"}, {"１０", "10"}, {"無し", "0"}}),
+      Choice(
+          "オートセーブ履歴最大数", "system/max_save/autosave",
+          {{"無制限", "infinite"}, {"１００", "100"}, {"３０", "30"}, {"２０★", "20"}, {"１０", "10"}, {"無し", "0"}}),
       Choice("マウス右ボタンカスタマイズ", "key_config/right_button", ButtonActions("system_menu")),
       Choice("マウス中ボタンカスタマイズ", "key_config/middle_button", ButtonActions("autoplay")),
   };

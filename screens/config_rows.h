@@ -59,6 +59,8 @@ class VelaConfigRow : public VelaSprite {
   std::string TakeMessage();
   // Sets the key to the row's default.
   virtual void SetDefault() {}
+  // The control the keys reach the row by (null for none).
+  virtual IGSprite* Control() const { return nullptr; }
   const VelaConfigRowSpec& Spec() const { return spec_; }
   // The right edge and the height of the row's parts: what the content area
   // must hold.
@@ -110,6 +112,7 @@ class VelaConfigChoice final : public VelaConfigRow {
 
   bool Build() override;
   void SetDefault() override;
+  IGSprite* Control() const override { return button_.get(); }
   VelaKitButton* Button() const { return button_.get(); }
   // The list while it is open, else null.
   VelaSelectWindow* List() const { return list_.get(); }
@@ -141,6 +144,7 @@ class VelaConfigSlider final : public VelaConfigRow {
 
   bool Build() override;
   void SetDefault() override;
+  IGSprite* Control() const override { return slider_.get(); }
   VelaBasicSlider* Slider() const { return slider_.get(); }
   VelaKitButton* SampleButton() const { return sample_button_.get(); }
 
@@ -168,6 +172,7 @@ class VelaConfigKeys final : public VelaConfigRow {
 
   bool Build() override;
   void SetDefault() override;
+  IGSprite* Control() const override { return slots_[0].button.get(); }
   VelaKitButton* SlotButton(VelaKeySlot slot) const { return slots_[Index(slot)].button.get(); }
   bool IsWaiting() const { return waiting_ >= 0; }
   size_t Action() const { return spec_.action; }

@@ -66,8 +66,9 @@ void SwitchPage(IGFrameHost& host, ref_ptr<VelaConfigWindow>& window, const Vela
   window->Remove();
   host.RootJob()->AddChild(next.get(), kVelaConfigPriority);
   window = next;
-  // The keys go on from the new page's tab.
-  if (VelaKitButton* tab = window->Tab(page)) host.RootJob()->SetFocus(tab);
+  // The keys go on from the new page's tab, or its first row.
+  IGSprite* tab = window->Tab(page);
+  host.RootJob()->SetFocus(tab ? tab : window->FirstControl());
   CrossFade(host, kVelaConfigPageFadeMs);
 }
 
@@ -90,6 +91,8 @@ LoopEnd RunLoop(IGFrameHost& host, VelaConfig& config, VelaConfigWindow& window,
     const std::string sample = window.TakeSample();
     if (Confirmed(window.DefaultButton())) {
       if (AskYesNo(host, kVelaAskConfigDefaults)) window.SetDefaults();
+      // The keys go on from the button that asked.
+      host.RootJob()->SetFocus(window.DefaultButton());
     } else if (Confirmed(window.OkButton())) {
       return LoopEnd::kOk;
     } else if (Confirmed(window.CancelButton())) {
@@ -122,6 +125,8 @@ VelaScreenOutcome VelaShowConfigScreen(IGFrameHost& host, VelaConfig& config, Ve
   host.Step();
   root->AddChild(window.get(), kVelaConfigPriority);
   CrossFade(host, kVelaConfigFadeMs);
+  // The keys start at the first row.
+  if (IGSprite* first = window->FirstControl()) root->SetFocus(first);
   bool cancel = true;
   {
     VelaConfigSamples samples(host, config, content);

@@ -119,6 +119,12 @@ void VelaConfigWindow::PlaceButtons(IGBg* frame, int32_t width, int32_t height) 
   }
 }
 
+IGSprite* VelaConfigWindow::FirstControl() const {
+  for (const auto& row : rows_)
+    if (IGSprite* control = row->Control()) return control;
+  return nullptr;
+}
+
 bool VelaConfigWindow::AnyRowBusy() const {
   return std::any_of(rows_.begin(), rows_.end(), [](const ref_ptr<VelaConfigRow>& row) { return row->IsBusy(); });
 }

@@ -54,6 +54,8 @@ class VelaConfigWindow final : public VelaSprite {
   // The tab of a page, null when the frame has none.
   VelaKitButton* Tab(VelaConfigPage page) const { return tabs_[static_cast<int32_t>(page)].get(); }
 
+  // The first row's control, where the keys start (null for none).
+  IGSprite* FirstControl() const;
   // Whether a row is busy (a list open, a key awaited).
   bool AnyRowBusy() const;
   // The first sample a row asked for since the last call ("" for none).
