@@ -66,10 +66,12 @@ void SwitchPage(IGFrameHost& host, ref_ptr<VelaConfigWindow>& window, const Vela
   window->Remove();
   host.RootJob()->AddChild(next.get(), kVelaConfigPriority);
   window = next;
-  // The keys go on from the new page's tab, or its first row.
+  CrossFade(host, kVelaConfigPageFadeMs);
+  // The keys go on from the new page's tab, or its first row, once the
+  // window is in the tree.
+  host.Step();
   IGSprite* tab = window->Tab(page);
   host.RootJob()->SetFocus(tab ? tab : window->FirstControl());
-  CrossFade(host, kVelaConfigPageFadeMs);
 }
 
 bool TabConfirmed(VelaConfigWindow& window, VelaConfigPage* page) {
@@ -125,7 +127,8 @@ VelaScreenOutcome VelaShowConfigScreen(IGFrameHost& host, VelaConfig& config, Ve
   host.Step();
   root->AddChild(window.get(), kVelaConfigPriority);
   CrossFade(host, kVelaConfigFadeMs);
-  // The keys start at the first row.
+  // The keys start at the first row, once the window is in the tree.
+  host.Step();
   if (IGSprite* first = window->FirstControl()) root->SetFocus(first);
   bool cancel = true;
   {

@@ -490,3 +490,50 @@ TEST_F(ConfigPageTest, TheSpeakersAreTheGamesTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the gamepad alone: the d-pad to a row, A to open its list, the d-pad
+// and A to choose, A on OK; B cancels.
+TEST_F(ConfigPageTest, TheGamepadAloneChoosesAndCloses) {
+  REQUIRE_WINDOW();
+  const int pad = platform::AttachVirtualGamepad();
+  if (pad < 0) GTEST_SKIP() << "no virtual gamepad here";
+  auto button = [this, pad](uint32_t which) {
+    return std::vector<Action>{Until([this] { return Window() != nullptr; }),
+                               Do([=] { platform::SetVirtualGamepadButton(pad, which, true); }),
+                               Do([=] { platform::SetVirtualGamepadButton(pad, which, false); })};
+  };
+  auto list_ready = [this] {
+    return std::vector<Action>{Until([this] {
+      VelaSelectWindow* list = ChoiceOf("screen/text_speed")->List();
+      return list && !list->IsEffectRunning();
+    })};
+  };
+  const std::vector<Action> settle = {Until([this] { return !ChoiceOf("screen/text_speed")->IsBusy(); })};
+  // The gamepad is seen a few frames after it is attached.
+  const auto Idle = [] { return std::vector<Action>(10, Do([] {})); };
+  // The first row has the keys; one down is the text speed, shown "normal".
+  Run(VelaConfigPage::kGame,
+      Join({Idle(), button(platform::kPadDown), button(platform::kPadA), list_ready(), button(platform::kPadUp),
+            button(platform::kPadA), settle, button(platform::kPadB)}));
+  // B cancelled the screen: the choice made is undone.
+  EXPECT_EQ(ReadString(Config(), "screen/text_speed"), "normal");
+  bool chosen_while_open = false;
+  Run(VelaConfigPage::kGame,
+      Join({Idle(),
+            button(platform::kPadDown),
+            button(platform::kPadA),
+            list_ready(),
+            button(platform::kPadUp),
+            button(platform::kPadA),
+            settle,
+            {Do([&] { chosen_while_open = ReadString(Config(), "screen/text_speed") == "high"; }),
+             Do([this] { root->SetFocus(Window()->OkButton()); })},
+            button(platform::kPadA)}));
+  EXPECT_TRUE(chosen_while_open);
+  EXPECT_EQ(ReadString(Config(), "screen/text_speed"), "high");
+  platform::DetachVirtualGamepad(pad);
+}
+
+}  // namespace
