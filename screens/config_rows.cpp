@@ -30,6 +30,8 @@ constexpr int32_t kCaptionPriority = 5;
 constexpr VelaPartsCells kKnobCells{0, 2, 1, 2, 3, 3};
 // A waiting slot's caption and a flashed one blink.
 constexpr int32_t kBlinkMs = 600;
+// Between a control's edges and its caption (the drop-down's arrow).
+constexpr int32_t kCaptionPadding = 32;
 // Wider than any label.
 constexpr int32_t kUnboundedWidth = 2000;
 
@@ -186,7 +188,16 @@ void VelaConfigRow::SetCaption(IGSprite* control, ref_ptr<IGSpriteBg>* caption, 
   *caption = PictureSprite(picture.get());
   if (!*caption) return;
   const VelaSize size = control->GetSize();
-  (*caption)->SetPos((size.width - picture->GetWidth()) / 2, (size.height - picture->GetHeight()) / 2, 0);
+  // A caption wider than the control (the arrow's room kept) is narrowed
+  // to it.
+  const int32_t room = std::max(1, size.width - 2 * kCaptionPadding);
+  int32_t shown = picture->GetWidth();
+  if (shown > room) {
+    const VelaMatrix narrowed = vela_matrix::Scale(static_cast<float>(room) / shown, 1, 1);
+    (*caption)->SetMatrix(narrowed.data());
+    shown = room;
+  }
+  (*caption)->SetPos((size.width - shown) / 2, (size.height - picture->GetHeight()) / 2, 0);
   (*caption)->SetAlpha(alpha);
   control->AddChild(caption->get(), kCaptionPriority);
 }
@@ -449,9 +460,9 @@ void VelaConfigKeys::Give(uint32_t key) {
   }
   const std::vector<VelaBindableAction>& actions = VelaBindableActions();
   const VelaBindOutcome outcome = VelaBindKey(Config(), spec_.action, slot, key);
-  std::string message = "「" + VelaKeyName(key) + "」を" + spec_.label + "にしました";
+  std::string message = "「" + VelaKeyName(key) + "」：" + spec_.label;
   for (size_t other : outcome.swapped)
-    message += "。" + std::string(actions[other].label) + "は「" + VelaKeyName(outcome.previous) + "」に入れ替えました";
+    message += "（" + std::string(actions[other].label) + "は「" + VelaKeyName(outcome.previous) + "」に入れ替え）";
   swapped_ = outcome.swapped;
   swapped_slot_ = slot;
   StopWaiting();
@@ -523,6 +534,12 @@ void VelaConfigCaption::Show(const std::string& text) {
   text_ = PictureSprite(picture.get());
   if (!picture || !text_) return;
   text_->SetPos(0, (layout_.row_height - picture->GetHeight()) / 2, 0);
+  // A line wider than the content is narrowed to it.
+  const int32_t width = layout_.min_content.width;
+  if (picture->GetWidth() > width) {
+    const VelaMatrix narrowed = vela_matrix::Scale(static_cast<float>(width) / picture->GetWidth(), 1, 1);
+    text_->SetMatrix(narrowed.data());
+  }
   AddChild(text_.get(), kLabelPriority);
 }
 
