@@ -125,7 +125,10 @@ VelaResult VelaGameApp::Setup() {
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
   engine_->SetFrameHost(&Host());
-  VelaRegisterScreens(screens_, *engine_);
+  if (screen_registration_)
+    screen_registration_(screens_, *engine_);
+  else
+    VelaRegisterScreens(screens_, *engine_);
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), kVelaAppName);
