@@ -25,7 +25,7 @@
 enum class VelaKeySlot { kKeyboard, kGamepad };
 
 struct VelaBindableAction {
-  const char* name;  // the key's name under key_config/key/ and key_config/pad/
+  const char* name;   // the key's name under key_config/key/ and key_config/pad/
   const char* label;  // as the settings screen shows it
   uint32_t code;      // the action code (framework/input/action_codes.h)
   uint32_t key;       // the default keyboard key, 0 for none
@@ -51,9 +51,9 @@ bool VelaIsBindableKey(uint32_t key, VelaKeySlot slot);
 
 // What giving a key did.
 struct VelaBindOutcome {
-  bool bound = false;                 // false: the key may not be bound
-  uint32_t previous = 0;              // the action's key before
-  std::vector<size_t> swapped;        // the actions that had the key: they took the previous one
+  bool bound = false;           // false: the key may not be bound
+  uint32_t previous = 0;        // the action's key before
+  std::vector<size_t> swapped;  // the actions that had the key: they took the previous one
 };
 // Gives the key to the action (an index of VelaBindableActions) in the slot.
 VelaBindOutcome VelaBindKey(IGCDBNode* config, size_t action, VelaKeySlot slot, uint32_t key);

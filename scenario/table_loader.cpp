@@ -289,7 +289,7 @@ VelaResult VelaLoadTables(IGCDBNode* tables, VelaLoadNotes* notes) {
   static const TableLoader kLoaders[] = {
       {"_cg", LoadCg},         {"_bg", LoadBg},           {"_stand", LoadStand},
       {"_music", LoadMusic},   {"_event", LoadEvent},     {"_variable", LoadVariable},
-      {"_define", LoadDefine}, {"_project", LoadProject},     {"_speaker", LoadSpeaker},
+      {"_define", LoadDefine}, {"_project", LoadProject}, {"_speaker", LoadSpeaker},
   };
   for (const TableLoader& loader : kLoaders) {
     VelaCsvRead table;
