@@ -3,11 +3,6 @@
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
-#include "framework/jobs/root_job.h"
-#include "framework/module_api/display.h"
-#include "framework/module_api/draw_target.h"
-#include "framework/module_api/picture.h"
-#include "framework/module_api/picture_sprite.h"
 #include "game/game_content.h"
 #include "game/live_edit.h"
 #include "game/live_services.h"
@@ -32,38 +27,6 @@ constexpr int32_t kFadeEasing = 4;
 constexpr int32_t kGlobalDataNoticeMs = 5000;
 
 VelaGameApp* g_game_app = nullptr;
-
-// The screen as the title left it, held behind a settings screen opened from
-// the title. Nothing else covers the screen there, and a part no picture
-// covers is not drawn again: the settings' pages, which differ in place and
-// size, would leave their traces on it.
-class TitleBackdrop {
- public:
-  explicit TitleBackdrop(IGFrameHost& host) {
-    IGDisplay* display = host.Display();
-    IGFrameRenderer* renderer = display ? display->GetRenderer() : nullptr;
-    IGBg* surface = renderer ? renderer->GetSurface() : nullptr;
-    IGRootJob* root = host.RootJob();
-    if (!surface || !root) return;
-    ref_ptr<IGBg> copy = VelaCreate<IGBg>(vela_id::kBgClass);
-    sprite_ = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
-    if (!copy || !sprite_ || Failed(copy->CopyFrom(surface))) {
-      sprite_ = nullptr;
-      return;
-    }
-    sprite_->SetBg(copy.get());
-    root->AddChild(sprite_.get(), kPriority);
-  }
-  ~TitleBackdrop() {
-    if (sprite_) sprite_->Remove();
-  }
-  TitleBackdrop(const TitleBackdrop&) = delete;
-  TitleBackdrop& operator=(const TitleBackdrop&) = delete;
-
- private:
-  static constexpr int32_t kPriority = -1000;
-  ref_ptr<IGSpriteBg> sprite_;
-};
 
 }  // namespace
 
@@ -217,7 +180,6 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
     case kTitleChoiceConfig:
     case kTitleChoiceVolume: {
       Fade(600);
-      TitleBackdrop backdrop(Host());
       screens_.Open(choice == kTitleChoiceConfig ? VelaScreenId::kConfig : VelaScreenId::kVolume, {Host()});
       break;
     }
