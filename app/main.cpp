@@ -8,7 +8,7 @@
 #include "framework/app/app.h"
 #include "framework/component/interface_mng.h"
 #include "game/game_app.h"
-#include "game/game_content.h"
+#include "game/game_identity.h"
 #include "game/program_classes.h"
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
@@ -33,6 +33,9 @@ void PrintUsage(const char* program) {
       "Names such as config.cfg, save/ and module/ are taken inside that folder.\n"
       "\n"
       "For game authors (docs/authoring.md):\n"
+      "      --check-files    list every file the start and the screens read that is\n"
+      "                       missing, with what it is for, and end without a window\n"
+      "                       (status 1 when the game cannot start)\n"
       "      --script-check   check every row of the story and every file the tables\n"
       "                       name on the screen, write the report to debug.txt in\n"
       "                       the game folder, and end after a key press\n"
@@ -55,12 +58,13 @@ void PrintUsage(const char* program) {
 
 // 0: go on with *folder set; otherwise the exit code (-1: exit 0 at once).
 int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author) {
-  enum { kScriptCheck = 256, kDebugLink, kWatch };
+  enum { kScriptCheck = 256, kDebugLink, kWatch, kCheckFiles };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"script-check", no_argument, nullptr, kScriptCheck},
                                     {"debug-link", no_argument, nullptr, kDebugLink},
                                     {"watch", optional_argument, nullptr, kWatch},
+                                    {"check-files", no_argument, nullptr, kCheckFiles},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
@@ -70,6 +74,9 @@ int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions
         break;
       case kDebugLink:
         author->entry = VelaDebugEntry::kDebugLink;
+        break;
+      case kCheckFiles:
+        author->check_files = true;
         break;
       case kWatch:
         author->watch = true;
@@ -116,11 +123,11 @@ bool ConvertTable(std::string_view source, std::string* engine_csv, std::string*
 
 // Another copy of this game holds the lock: its window comes to the front,
 // or, when that copy does not answer, the player is told.
-int AnotherCopyRuns(const std::string& identification) {
-  if (platform::AskRunningInstanceToShow(identification, kShowWaitMs)) return 0;
-  const std::string text = std::string("「") + kGameTitle +
-                           "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
-  platform::ShowMessageBox(kGameTitle, text, platform::BoxKind::kOk, false);
+int AnotherCopyRuns(const VelaGameIdentity& identity) {
+  if (platform::AskRunningInstanceToShow(identity.identification, kShowWaitMs)) return 0;
+  const std::string text =
+      "「" + identity.title + "」はすでに起動しています。\n起動中のウインドウを前に出すことができませんでした。";
+  platform::ShowMessageBox(identity.title, text, platform::BoxKind::kOk, false);
   return kAlreadyRunningStatus;
 }
 
@@ -138,25 +145,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The check of the files opens no window and may run beside the game.
+  const bool only_check = author.check_files;
   platform::InstanceLock instance;
-  const std::string identification = VelaGameIdentification();
-  if (!instance.Acquire(identification)) return AnotherCopyRuns(identification);
+  VelaGameIdentity identity = VelaCurrentGameIdentity();
+  if (!only_check && !instance.Acquire(identity.identification)) return AnotherCopyRuns(identity);
 
   VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
   VelaAppDescription description;
   description.class_name = kClassName;
-  description.title = std::string(kGameTitle) + "(Ver.1.00)";
+  description.title = identity.Caption();
   description.confirm_close = 1;
 
   ref_ptr<VelaGameApp> app(new VelaGameApp());
   app->SetDescription(&description, nullptr);
+  app->SetIdentity(std::move(identity));
   author.converter = ConvertTable;
   app->SetAuthorOptions(std::move(author));
   app->LoadConfig(kConfigFile);
   app->Run();
   // A game that could not start changed no setting: config.cfg stays as it is.
   const int status = app->ExitCode();
-  if (status == 0) app->SaveConfig(kConfigFile);
+  if (status == 0 && !only_check) app->SaveConfig(kConfigFile);
 
   instance.ReleaseLock();
   app = nullptr;

@@ -22,6 +22,9 @@ using VelaTableConverter = std::function<bool(std::string_view source, std::stri
 
 struct VelaAuthorOptions {
   VelaDebugEntry entry = VelaDebugEntry::kNone;
+  // Only the start check: print every missing file with what it is for,
+  // and end (status 1 when the game cannot start) without a window.
+  bool check_files = false;
   // Live editing, of the sources in watch_folder (empty: the game's own
   // scenario folder).
   bool watch = false;

@@ -1,15 +1,19 @@
 #include "game/game_app.h"
 
+#include <cstdio>
+
+#include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
-#include "game/game_content.h"
 #include "game/live_edit.h"
 #include "game/live_services.h"
 #include "game/program_classes.h"
 #include "game/start_check.h"
 #include "game/system_requests.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/text_codec.h"
 #include "presentation/fades/cross_fade.h"
 #include "scenario/config.h"
 #include "scenario/scenario.h"
@@ -32,7 +36,7 @@ VelaGameApp* g_game_app = nullptr;
 
 VelaGameApp* VelaCurrentGameApp() { return g_game_app; }
 
-VelaGameApp::VelaGameApp() : services_(std::make_unique<VelaLiveGameServices>(*this)) {
+VelaGameApp::VelaGameApp() : services_(std::make_unique<VelaLiveGameServices>(*this, identity_)) {
   g_game_app = this;
   // A screen the game does not have yet says so; it never pretends to have
   // run.
@@ -48,15 +52,43 @@ VelaGameApp::~VelaGameApp() {
 bool VelaGameApp::CanStart() {
   const VelaArchiveSettings places = VelaReadArchiveSettings(kConfigFile);
   VelaMapStartFolders(VelaGetStreamMng(), places);
-  const std::vector<std::string> problems = VelaFindStartProblems(VelaGetStreamMng(), places);
-  if (problems.empty()) return true;
-  start_problem_ = VelaStartProblemMessage(problems);
-  exit_code_ = 1;
-  ShowError("%s", start_problem_.c_str());
-  return false;
+  const VelaStartReport report = VelaCheckStartFiles(VelaGetStreamMng(), places);
+  if (author_.check_files) {
+    const std::string text = platform::Cp932ToTerminal(VelaStartReportText(report));
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    exit_code_ = report.CanStart() ? 0 : 1;
+    return false;
+  }
+  if (!report.CanStart()) {
+    start_problem_ = VelaStartProblemMessage(report.cannot_start);
+    exit_code_ = 1;
+    ShowError("%s", start_problem_.c_str());
+    return false;
+  }
+  VelaSetProblemLog(platform::CurrentFolder() + "/" + kVelaProblemLogFile);
+  VelaHoldMessages(true);
+  TellStartReport(report);
+  return true;
+}
+
+void VelaGameApp::TellStartReport(const VelaStartReport& report) {
+  // The list first: once a file is told of, messages that name it are not
+  // shown again.
+  const std::string replaced = VelaReplacedFilesMessage(report);
+  if (!replaced.empty()) ShowSystemError("%s", replaced.c_str());
+  for (const VelaNeededFile& file : report.replaced)
+    ReportFileProblem(file.name.c_str(), VelaFileTrouble::kMissing, true, "[開始時の確認] ありません: %s (%s)",
+                      file.name.c_str(), file.use.c_str());
+  for (const VelaNeededFile& file : report.optional)
+    ReportFileProblem(file.name.c_str(), VelaFileTrouble::kMissing, true, "[開始時の確認] なくても動きます: %s (%s)",
+                      file.name.c_str(), file.use.c_str());
 }
 
 void VelaGameApp::Main() {
+  // Problems still held when the game ends are shown at once.
+  struct ReleaseHeld {
+    ~ReleaseHeld() { VelaHoldMessages(false); }
+  } release_held;
   if (QuitRequested()) return;  // the start check failed
   VelaTimeCounter since_main;
   const VelaResult status = Setup();
@@ -94,7 +126,7 @@ VelaResult VelaGameApp::Setup() {
     VelaRegisterScreens(screens_, *engine_);
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
-  VelaStoreSystemDefaults(system.get(), kVelaAppName);
+  VelaStoreSystemDefaults(system.get(), identity_.identification);
   VelaStoreFolderValues(system.get(), places);
   const VelaResult status = engine_->Initialize(system.get(), true);
   platform::StartupMark("tables and scenario loaded");
@@ -105,6 +137,7 @@ VelaResult VelaGameApp::Setup() {
   // The logo needs no text: the fonts load while it stands (the opening
   // wait counts from the start of Main), so that it shows sooner.
   VelaLoadStartupFonts(FontMaker(), &fonts_);
+  problems_shown_ = true;
   platform::StartupMark("fonts loaded");
   VelaAddOnArchives(VelaGetStreamMng(), places.add);
   // A first start (or a global save that was refused) offers the default
@@ -114,6 +147,33 @@ VelaResult VelaGameApp::Setup() {
   RegisterInterfaceSounds();
   engine_->SetVariable("%memory%", 0);
   return status;
+}
+
+void VelaGameApp::Step() {
+  VelaApp::Step();
+  PresentProblems();
+}
+
+void VelaGameApp::PresentProblems() {
+  if (!problems_shown_ || presenting_) return;
+  // A kept picture hides the scene the window would join (the logo through
+  // the opening wait): the problems wait for the next fade.
+  if (Host().IsScreenKept()) return;
+  std::vector<std::string> held = VelaTakeHeldMessages();
+  if (held.empty()) return;
+  presenting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }  // also when the game ends meanwhile
+  } done{presenting_};
+  services_->ShowProblem(VelaProblemsMessage(held, VelaWrittenProblemLog()).c_str());
+}
+
+std::string VelaProblemsMessage(const std::vector<std::string>& held, const std::string& log_path) {
+  if (held.size() == 1) return held.front();
+  std::string message = VelaFormat("%d件の問題が起きました。", static_cast<int>(held.size()));
+  if (!log_path.empty()) message += "\n詳しくはログをご覧ください:\n" + platform::Utf8ToCp932(log_path);
+  return message;
 }
 
 void VelaGameApp::SetScenario(ref_ptr<VelaScenario> engine) { engine_ = std::move(engine); }
@@ -147,8 +207,7 @@ void VelaGameApp::StopMusic(int32_t fade_out_ms) {
 void VelaGameApp::RegisterInterfaceSounds() {
   IGSeMng* effects = Host().SoundEffects();
   if (!effects) return;  // the game runs silent
-  effects->Register(0, "se/se_select01.wav", 1);
-  effects->Register(1, "se/se_confirm01.wav", 1);
+  for (int32_t id = 0; id < 2; ++id) effects->Register(id, kVelaInterfaceSounds[id], 1);
 }
 
 // ---- the title loop -----------------------------------------------------------------
@@ -205,7 +264,7 @@ VelaResult VelaGameApp::PlayStory(IGStream* first) {
   ref_ptr<IGStream> stream(first);
   for (;;) {
     if (!stream) {
-      engine_->NewGame(kVelaStartLabel);
+      engine_->NewGame(identity_.start_label);
       ResetNewGame();
     } else if (!LoadIntoNewGame(stream.get())) {
       return E_FAIL;
@@ -289,20 +348,28 @@ bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
 // ---- endings and new games ----------------------------------------------------------------
 
 void VelaGameApp::AddExitFlag(std::string_view code) {
-  for (std::string_view route : kVelaRouteTable) {
-    if (route != code) continue;
-    const std::string key = vela_global_key::kExitFlags + std::string(code);
-    IGCDBNode* global = engine_->GetGlobalCDB();
-    const int32_t count = vela_cdb::ReadLong(global, key);
-    vela_cdb::WriteLong(global, key, count < kVelaExitFlagLimit ? count + 1 : kVelaExitFlagLimit);
-    return;
-  }
+  if (code.empty() || !identity_.CountsRoute(std::string(code))) return;
+  const std::string key = vela_global_key::kExitFlags + std::string(code);
+  IGCDBNode* global = engine_->GetGlobalCDB();
+  const int32_t count = vela_cdb::ReadLong(global, key);
+  vela_cdb::WriteLong(global, key, count < kVelaExitFlagLimit ? count + 1 : kVelaExitFlagLimit);
 }
 
 int32_t VelaGameApp::CountExitFlags() const {
+  IGCDBNode* global = engine_->GetGlobalCDB();
   int32_t sum = 0;
-  for (std::string_view route : kVelaRouteTable)
-    sum += vela_cdb::ReadLong(engine_->GetGlobalCDB(), vela_global_key::kExitFlags + std::string(route));
+  // A route that stands twice in the table is counted twice.
+  for (const std::string& route : identity_.routes)
+    sum += vela_cdb::ReadLong(global, vela_global_key::kExitFlags + route);
+  if (!identity_.routes.empty()) return sum;
+  // Without a route table every ending counts.
+  const std::string_view counters = vela_global_key::kExitFlags;  // "exitflags/": a node
+  IGCDBNode* flags = global->FindNode(counters.substr(0, counters.size() - 1));
+  if (!flags) return 0;
+  VelaCDBDataEnum* cursor = flags->BeginData();
+  while (IGCDBData* flag = flags->NextData(cursor))
+    if (flag->GetType() == kCDBTypeLong) sum += static_cast<IGCDBDataLong*>(flag)->Get();
+  flags->EndData(cursor);
   return sum;
 }
 
@@ -315,8 +382,8 @@ void VelaGameApp::ResetNewGame() {
 }
 
 void VelaGameApp::WriteDefaultNames(IGCDBNode* node, const char* first_key, const char* last_key) {
-  vela_cdb::WriteString(node, first_key, kVelaDefaultFirstName);
-  vela_cdb::WriteString(node, last_key, kVelaDefaultLastName);
+  vela_cdb::WriteString(node, first_key, identity_.first_name);
+  vela_cdb::WriteString(node, last_key, identity_.last_name);
 }
 
 void VelaGameApp::RegisterSystemRequests(VelaScenario& engine) {

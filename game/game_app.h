@@ -15,11 +15,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/app/app.h"
 #include "framework/component/ref_ptr.h"
 #include "framework/jobs/counter.h"
 #include "game/author_options.h"
+#include "game/game_identity.h"
 #include "game/game_services.h"
 #include "presentation/text/startup_fonts.h"
 #include "screens/screen_catalogue.h"
@@ -27,9 +29,7 @@
 
 class VelaScenario;
 class VelaLiveEdit;
-
-// The title in the window caption, before "(Ver.1.00)".
-inline constexpr const char kGameTitle[] = "潮風と流れ星";
+struct VelaStartReport;
 
 // The title's results.
 enum VelaTitleChoice : int32_t {
@@ -45,6 +45,12 @@ enum VelaTitleChoice : int32_t {
 inline constexpr char kVelaExitDemo[] = "demo";
 inline constexpr char kVelaExitMemory[] = "_AbortSubtitle_for_Memory_";
 
+// The sound effects the screens' buttons play, by id (0 select, 1 confirm).
+inline constexpr const char* kVelaInterfaceSounds[2] = {"se/se_select01.wav", "se/se_confirm01.wav"};
+
+// Where the run's problems are written, in the game's folder.
+inline constexpr char kVelaProblemLogFile[] = "save/log.txt";
+
 // How long the logo stays at least, from the start of Main.
 inline constexpr int32_t kVelaOpeningWaitMs = 1600;
 
@@ -54,6 +60,8 @@ class VelaGameApp : public VelaApp {
   ~VelaGameApp() override;
 
   void Main() override;
+  // A frame, after which the problems held meanwhile are shown.
+  void Step() override;
 
   // ---- the flow ------------------------------------------------------------------
   // Maps the game's folders, loads the fonts, makes and initialises the
@@ -86,6 +94,10 @@ class VelaGameApp : public VelaApp {
   void SetScenario(ref_ptr<VelaScenario> engine);
   // The authors' options: a debug entry instead of the title, live editing.
   void SetAuthorOptions(VelaAuthorOptions options) { author_ = std::move(options); }
+  // Who the game is (its folder's config.cfg): the identification its saves
+  // carry, the default names, the start label, the routes, the credits.
+  void SetIdentity(VelaGameIdentity identity) { identity_ = std::move(identity); }
+  const VelaGameIdentity& Identity() const { return identity_; }
 
   // Registers the system commands with the engine (each run's performer
   // calls it when attached).
@@ -98,6 +110,14 @@ class VelaGameApp : public VelaApp {
   // is not asked again.
   bool ConfirmClose() override;
 
+  // ---- problems the player must see ---------------------------------------------
+  // The problems held since the last frame, in the game's own window: one
+  // alone as it is, several as one message that points to the log. They
+  // wait while the window could not be seen: before the game's fonts are
+  // loaded, while a kept picture stands in place of the scene, and while
+  // one is shown.
+  void PresentProblems();
+
   // The process's exit status: 0, or 1 when the game could not start.
   int ExitCode() const { return exit_code_; }
   // What the start found missing ("" when nothing).
@@ -105,7 +125,11 @@ class VelaGameApp : public VelaApp {
 
  protected:
   // Checks that the game folder holds what the start needs before the
-  // window opens; when it does not, says what is missing and ends.
+  // window opens; when it does not, says what is missing and ends. What the
+  // game does without is told once: the files that something stands in for
+  // in one message, the optional ones in the debugger output. From then on
+  // the game holds its problems for its own window and writes them to its
+  // log. With the authors' check_files, prints the whole report and ends.
   bool CanStart() override;
 
  private:
@@ -126,6 +150,8 @@ class VelaGameApp : public VelaApp {
   void StopMusic(int32_t fade_out_ms);
   // The sound effects the screens' buttons play by id.
   void RegisterInterfaceSounds();
+  // What the start check found missing that the game does without.
+  void TellStartReport(const VelaStartReport& report);
   // What the engine has to tell about the global data (a refused file, a
   // write that failed), each once, before the title.
   void TellGlobalDataNotice();
@@ -139,10 +165,18 @@ class VelaGameApp : public VelaApp {
   VelaStartupFonts fonts_;
   int exit_code_ = 0;
   bool asking_close_ = false;
+  bool problems_shown_ = false;  // the game's window can show problems (its fonts are loaded)
+  bool presenting_ = false;
   std::string start_problem_;
   VelaAuthorOptions author_;
+  VelaGameIdentity identity_;
   std::unique_ptr<VelaLiveEdit> live_edit_;
 };
 
 // The one game application, from its construction to its destruction.
 VelaGameApp* VelaCurrentGameApp();
+
+// What the player is shown of the problems held in one frame: one alone as
+// it is; several as "N件の問題が起きました。" and where the log is (log_path,
+// UTF-8 as the disk names it; "" when no log could be written).
+std::string VelaProblemsMessage(const std::vector<std::string>& held, const std::string& log_path);

@@ -40,6 +40,10 @@ class VelaGameServices {
   virtual std::optional<bool> AskToQuit() = 0;
   // The notice runs the engine's requests each frame while it is shown.
   virtual void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) = 0;
+  // A problem the player must see, in the game's own window until they
+  // dismiss it (a message box when that window cannot be shown; nothing
+  // where no box may be shown: the debugger output said it).
+  virtual void ShowProblem(const char* message) = 0;
 
   // ---- the screens that open and close the game ------------------------------------
   // The logo and the title call; global: the global data ("mirekosta/isfirst").

@@ -3,6 +3,7 @@
 #include "framework/app/app.h"
 #include "game/game_performer.h"
 #include "game/staff_roll.h"
+#include "platform/message_box.h"
 #include "scenario/scenario.h"
 #include "screen_kit/dialogs.h"
 #include "screen_kit/yes_no_window.h"
@@ -24,6 +25,12 @@ void VelaLiveGameServices::ShowNotice(const char* message, int32_t ms, VelaScena
   });
 }
 
+void VelaLiveGameServices::ShowProblem(const char* message) {
+  if (!platform::MessageBoxShows()) return;
+  if (!ShowMessageUntilDismissed(host_, message))
+    platform::ShowMessageBox(identity_.title, message, platform::BoxKind::kOk, /*owned=*/true);
+}
+
 void VelaLiveGameServices::ShowLogo(IGCDBNode* global) { VelaShowLogo(host_, global); }
 
 int32_t VelaLiveGameServices::RunTitle(int32_t exit_flags_sum, const VelaScreenSet& screens) {
@@ -33,7 +40,7 @@ int32_t VelaLiveGameServices::RunTitle(int32_t exit_flags_sum, const VelaScreenS
   return VelaRunTitle(host_, settings);
 }
 
-void VelaLiveGameServices::StaffRoll(bool seen) { VelaStaffRoll(host_).Run(seen); }
+void VelaLiveGameServices::StaffRoll(bool seen) { VelaStaffRoll(host_).Run(VelaStaffRollText(identity_, seen)); }
 
 namespace {
 

@@ -3,16 +3,19 @@
 #pragma once
 
 #include "framework/app/frame_host.h"
+#include "game/game_identity.h"
 #include "game/game_services.h"
 
 class VelaLiveGameServices final : public VelaGameServices {
  public:
-  // The host must outlive the services.
-  explicit VelaLiveGameServices(IGFrameHost& host) : host_(host) {}
+  // The host and the identity (whose credits the staff roll shows) must
+  // outlive the services.
+  VelaLiveGameServices(IGFrameHost& host, const VelaGameIdentity& identity) : host_(host), identity_(identity) {}
 
   bool AskYesNo(const char* message) override;
   std::optional<bool> AskToQuit() override;
   void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) override;
+  void ShowProblem(const char* message) override;
 
   void ShowLogo(IGCDBNode* global) override;
   int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet& screens) override;
@@ -23,4 +26,5 @@ class VelaLiveGameServices final : public VelaGameServices {
 
  private:
   IGFrameHost& host_;
+  const VelaGameIdentity& identity_;
 };

@@ -4,13 +4,16 @@
 
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 #include "framework/jobs/counter.h"
 #include "framework/jobs/root_job.h"
 #include "framework/module_api/picture.h"
 #include "framework/module_api/picture_sprite.h"
+#include "platform/text_codec.h"
 #include "presentation/fades/cross_fade.h"
 #include "presentation/sprite_base.h"
 #include "presentation/text/text_sprite.h"
+#include "storage/stream_mng.h"
 
 namespace {
 
@@ -19,14 +22,24 @@ constexpr int32_t kPriority = 60000;  // above the story and its windows
 constexpr int32_t kFadeMs = 1000;
 constexpr int32_t kFadeEasing = 4;
 
-constexpr const char kCredits[] =
-    "潮風と流れ星\n\n\n"
-    "物語\nVela デモ制作室\n\n"
-    "絵\nVela デモ制作室\n\n"
-    "音楽・効果音\nVela デモ制作室\n\n"
-    "声\neSpeak NG\n\n"
-    "文字\nIPAフォント\n\n"
-    "エンジン\nVela\n\n\n";
+// The credits file's text in the program's Shift-JIS; "" when it cannot be
+// read. Line ends become plain line feeds.
+std::string ReadCredits(const std::string& name) {
+  ref_ptr<IGStream> stream = name.empty() ? nullptr : VelaOpenStream(name);
+  if (!stream) {
+    if (!name.empty()) ReportFileProblem(name.c_str(), VelaFileTrouble::kMissing, false, "VelaStaffRollText");
+    return "";
+  }
+  std::string bytes(stream->GetSize(), '\0');
+  bytes.resize(stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  std::string text;
+  size_t bad = 0;
+  if (!platform::Utf8ToCp932Exact(bytes, &text, &bad)) text = bytes;
+  std::erase(text, '\r');
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -41,8 +54,10 @@ int32_t VelaStaffRollMotion::DurationMs(int32_t height) {
   return static_cast<int32_t>((distance * 1000 + kPixelsPerSecond - 1) / kPixelsPerSecond);
 }
 
-std::string VelaStaffRollText(bool seen) {
-  return std::string(kCredits) + (seen ? "また来てくれて、ありがとう" : "遊んでくれて、ありがとう");
+std::string VelaStaffRollText(const VelaGameIdentity& identity, bool seen) {
+  std::string credits = ReadCredits(identity.credits_file);
+  if (credits.empty()) credits = identity.title;
+  return credits + "\n\n\n" + (seen ? identity.thanks_again : identity.thanks);
 }
 
 void VelaStaffRoll::Roll(int32_t height, VelaTimeCounter& clock, const std::function<void(int32_t)>& place) {
@@ -55,7 +70,7 @@ void VelaStaffRoll::Roll(int32_t height, VelaTimeCounter& clock, const std::func
   }
 }
 
-void VelaStaffRoll::Run(bool seen) {
+void VelaStaffRoll::Run(const std::string& credits_text) {
   IGRootJob* root = host_.RootJob();
   ref_ptr<IGFillSprite> dark = VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass);
   ref_ptr<IGSpriteBg> credits = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
@@ -69,7 +84,7 @@ void VelaStaffRoll::Run(bool seen) {
   text->SetAlignment(kAlignCenter);
   text->SetSize(kScreenWidth, 10);
   text->SetAutoSize(false, true);
-  text->SetText("%s", VelaStaffRollText(seen).c_str());
+  text->SetText("%s", credits_text.c_str());
   IGBg* picture = nullptr;
   if (Failed(text->RenderToBg(&picture)) || !picture) return;
   const int32_t height = picture->GetHeight();

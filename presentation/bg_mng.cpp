@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/string_format.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
 #include "framework/component/output.h"
@@ -25,6 +26,15 @@ ref_ptr<IGIfCash1> SharedCache() {
   if (!cache) return nullptr;
   if (VelaInterfaceMngClass* manager = GetInterfaceMng()) manager->SetSingleton(vela_id::kImageCache, cache.get());
   return cache;
+}
+
+// A picture that cannot be decoded: the player is told which file is
+// damaged, once; a stream without a name only in the technical words.
+void ReportDamaged(const std::string& key, const std::string& technical) {
+  if (key.empty())
+    ShowSystemError("%s", technical.c_str());
+  else
+    ReportFileProblem(key.c_str(), VelaFileTrouble::kDamaged, false, "%s (%s)", technical.c_str(), key.c_str());
 }
 
 void Hand(const ref_ptr<IGBg>& picture, IGBg** out) {
@@ -76,14 +86,14 @@ void VelaBgMng::Cache(const std::string& key, IGBg* picture, int32_t pin) {
 VelaResult VelaBgMng::Decode(IGStream* stream, IGBgLoader* loader, IGBg** out, const std::string& key, int32_t pin) {
   VelaResult result = loader->CanLoad(stream);
   if (Failed(result)) {
-    ShowSystemError("ファイルが異常です CanLoad (%08x)", static_cast<uint32_t>(result));
+    ReportDamaged(key, VelaFormat("ファイルが異常です CanLoad (%08x)", static_cast<uint32_t>(result)));
     return E_FAIL;
   }
   IGBg* raw = nullptr;
   result = loader->Load(stream, &raw, 0);
   ref_ptr<IGBg> picture = ref_ptr<IGBg>::Adopt(raw);
   if (Failed(result) || !picture) {
-    ShowSystemError("ロード失敗 Load (%08x)", static_cast<uint32_t>(Failed(result) ? result : E_FAIL));
+    ReportDamaged(key, VelaFormat("ロード失敗 Load (%08x)", static_cast<uint32_t>(Failed(result) ? result : E_FAIL)));
     return E_FAIL;
   }
   if (!key.empty()) Cache(key, picture.get(), pin);
@@ -101,7 +111,7 @@ VelaResult VelaBgMng::LoadFile(const char* name, IGBg** out, int32_t pin) {
   if (kind < 0) return E_FAIL;
   ref_ptr<IGStream> stream = VelaOpenStream(key);
   if (!stream) {
-    ShowSystemError("ファイルがオープンできません (%s)", key.c_str());
+    ReportFileProblem(key.c_str(), VelaFileTrouble::kMissing, false, "ファイルがオープンできません (%s)", key.c_str());
     return E_FAIL;
   }
   ref_ptr<IGBgLoader> loader = VelaCreateBgLoader(kind);

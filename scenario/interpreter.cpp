@@ -613,9 +613,9 @@ void VelaInterpreter::ReportScriptError(std::string_view text) {
   std::string message;
   const ExecFrame* frame = CurrentFrame();
   if (frame && frame->file)
-    message = VelaFormat("[%s(%d):%d] ", frame->file->name.c_str(), frame->row, frame->line);
+    message = VelaFormat("[%s(%d):%d] ", frame->file->name.c_str(), VelaSpreadsheetRow(frame->row), frame->line);
   else
-    message = VelaFormat("[memory(%d):%d] ", frame ? frame->row : -1, frame ? frame->line : 0);
+    message = VelaFormat("[memory(%d):%d] ", frame ? VelaSpreadsheetRow(frame->row) : 0, frame ? frame->line : 0);
   message.append(text);
   if (error_log_) {
     std::string line = message + "\r\n";

@@ -133,7 +133,8 @@ VelaResult VelaLoadedScript::RegisterLabels(const std::shared_ptr<ScenarioFile>&
     char marker = seq.empty() ? '\0' : seq[0];
     bool line_empty = file->IsLineEmpty(row);
     if (marker == '@' || marker == '&' || marker == '*') {
-      if (line_empty || file->IsContinuation(row)) LoadError(VelaFormat("行番号行以外でのラベルは不正です [%d]", row));
+      if (line_empty || file->IsContinuation(row))
+        LoadError(VelaFormat("行番号行以外でのラベルは不正です [%d]", VelaSpreadsheetRow(row)));
       LabelEntry label;
       std::string name = seq.substr(1);
       if (marker == '*') {
@@ -165,7 +166,7 @@ VelaResult VelaLoadedScript::RegisterLabels(const std::shared_ptr<ScenarioFile>&
       return E_FAIL;
     }
     if (line_empty && RowHasContent(*file->table, row)) {
-      LoadError(VelaFormat("行番号が指定されていません At #%d (%d)", file->number, row));
+      LoadError(VelaFormat("行番号が指定されていません At #%d (%d)", file->number, VelaSpreadsheetRow(row)));
       return E_FAIL;
     }
   }

@@ -43,6 +43,11 @@ struct ColumnMap {
   bool Has(int role) const { return (*this)[role] >= 0; }
 };
 
+// A row of a table as the spreadsheet that edits it numbers it: the header,
+// row 0 here, is the spreadsheet's row 1. Every message that names a row
+// counts this way, as the authors' tools do.
+inline int VelaSpreadsheetRow(int row) { return row + 1; }
+
 struct ScenarioFile {
   std::string name;
   int number = 0;

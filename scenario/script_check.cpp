@@ -157,7 +157,7 @@ void VelaScriptCheck::CheckRows(IGPerformer* performer) {
       interpreter.SetErrorLog(nullptr);
       if (log->GetSize() > 0) {
         ++counts_.rows_in_error;
-        Write(VelaFormat("■[エラー発生:%8d行目(%s)]\r\n", row, file->Cell(kColLine, row).c_str()));
+        Write(VelaFormat("■[エラー発生:%8d行目(%s)]\r\n", VelaSpreadsheetRow(row), file->Cell(kColLine, row).c_str()));
         Write(StreamText(log.get()));
       }
       if (++counts_.rows % kRowsPerFrame == 0) view_.Step();

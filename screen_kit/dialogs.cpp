@@ -47,6 +47,10 @@ void RevealKeptScreen(IGFrameHost& host) {
 
 bool CancelPressed(IGInput* input) { return input && (input->GetState(kActionCancel) & kInputPressed); }
 
+bool DismissPressed(IGInput* input) {
+  return input && ((input->GetState(kActionAdvance) & kInputPressed) || CancelPressed(input));
+}
+
 }  // namespace
 
 bool AskYesNo(IGFrameHost& host, const char* message) {
@@ -94,4 +98,22 @@ void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::f
   }
   window->SetEffect("close");
   window->WaitForEffect([&host] { host.Step(); });
+}
+
+bool ShowMessageUntilDismissed(IGFrameHost& host, const char* message) {
+  IGRootJob* root = host.RootJob();
+  ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
+  if (!root || !host.CanWait() || !window->Create(message)) return false;
+  const auto step = [&host] { host.Step(); };
+  const VelaSize size = window->GetSize();
+  window->SetPos((kScreenWidth - size.width) / 2, (kScreenHeight - size.height) / 2, 0);
+  root->AddChild(window.get(), kVelaProblemPriority);
+  RemoveOnExit remove(window.get());
+  ModalScope modal(root, window.get());
+  window->SetEffect("open");
+  window->WaitForEffect(step);
+  while (!DismissPressed(host.Input())) host.Step();
+  window->SetEffect("close");
+  window->WaitForEffect(step);
+  return true;
 }

@@ -24,7 +24,17 @@ inline constexpr VelaPoint kVelaNoticeCentre{400, 260};
 // be shown (its pictures are missing, which is reported) answers no.
 bool AskYesNo(IGFrameHost& host, const char* message);
 
+// Above everything, the yes/no window included: a problem the player must
+// see (ShowMessageUntilDismissed).
+inline constexpr int32_t kVelaProblemPriority = 200000;
+
 // Shows the message in a window centred on (400, 260) for ms milliseconds,
 // then closes it. each_frame runs before every step while it is shown (the
 // game passes its engine's request processing).
 void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::function<void()>& each_frame = {});
+
+// Shows the message in a window centred on the screen, the only thing that
+// takes input, until the player dismisses it: Return, a click or the
+// gamepad's A (the advance input), or the cancel input. False when the
+// window cannot be shown (its frame picture is missing).
+bool ShowMessageUntilDismissed(IGFrameHost& host, const char* message);

@@ -26,8 +26,6 @@ using vela_cdb::WriteString;
 
 namespace {
 
-constexpr const char* kAutoWindowPicture = "pic/parts/toolbar/auto_win.pgx";
-constexpr const char* kHistoryWindowPicture = "pic/parts/toolbar/his_win.pgx";
 // The history window's buttons, in the order of their faces ("%his_btn").
 constexpr const char* kHistoryInputs[] = {vela_local_key::kHistoryInputPrev, vela_local_key::kHistoryInputPlay,
                                           vela_local_key::kHistoryInputNext, vela_local_key::kHistoryInputStop};

@@ -72,6 +72,8 @@ class VelaToolbar : public VelaSprite {
   static constexpr const char* kKnobPicture = "pic/parts/toolbar/pick.pgx";
   static constexpr const char* kSliderPicture = "pic/parts/toolbar/sld_bar.pgx";
   static constexpr const char* kTipPicture = "pic/parts/toolbar/tips.pgx";
+  static constexpr const char* kAutoWindowPicture = "pic/parts/toolbar/auto_win.pgx";
+  static constexpr const char* kHistoryWindowPicture = "pic/parts/toolbar/his_win.pgx";
 
   // The state counter's tag.
   enum Tag : int32_t { kHidden = 0, kSlidingIn = 1, kShown = 2, kSlidingOut = 3, kHeld = 4 };

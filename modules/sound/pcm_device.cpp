@@ -99,8 +99,9 @@ void VelaPcmDevice::QueueStart(VelaPcmVoice* voice) {
 
 void VelaPcmDevice::CancelStart(VelaPcmVoice* voice) { std::erase(starting_, voice); }
 
-void VelaPcmDevice::ReportOnce(const std::string& name, const std::string& message) {
-  if (reported_.insert(name).second) ShowSystemError("%s", message.c_str());
+void VelaPcmDevice::ReportOnce(const std::string& name, VelaFileTrouble trouble, const std::string& technical) {
+  if (reported_.insert(name).second)
+    ReportFileProblem(name.c_str(), trouble, /*optional=*/true, "%s", technical.c_str());
 }
 
 std::shared_ptr<const VelaSoundClip> VelaPcmDevice::FindClip(const std::string& name) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/component/problem_desk.h"
 #include "framework/module_api/sound.h"
 #include "modules/sound/mixer.h"
 #include "modules/sound/sound_clip.h"
@@ -54,8 +55,10 @@ class VelaPcmDevice final : public VelaTracked<IGPcmDevice> {
   // The voice starts with the others at the next frame.
   void QueueStart(VelaPcmVoice* voice);
   void CancelStart(VelaPcmVoice* voice);
-  // Shows the message as a system error the first time the file is named.
-  void ReportOnce(const std::string& name, const std::string& message);
+  // Reports the file the first time it is named: a missing sound is
+  // optional (the debugger output says so, with the technical line); a
+  // damaged one is told to the player (ReportFileProblem).
+  void ReportOnce(const std::string& name, VelaFileTrouble trouble, const std::string& technical);
   std::shared_ptr<const VelaSoundClip> FindClip(const std::string& name) const;
   void KeepClip(const std::string& name, std::shared_ptr<const VelaSoundClip> clip);
 

@@ -43,13 +43,14 @@ std::unique_ptr<VelaSoundDecoder> VelaPcmVoice::OpenDecoder(const std::string& n
   ref_ptr<IGStream> stream = VelaOpenStream(name);
   if (!stream) {
     if (!(flags & kVelaSoundQuiet))
-      device_->ReportOnce(name, VelaFormat("VelaPcmVoice::Open ファイルが開けません %s", name.c_str()));
+      device_->ReportOnce(name, VelaFileTrouble::kMissing,
+                          VelaFormat("VelaPcmVoice::Open ファイルが開けません %s", name.c_str()));
     return nullptr;
   }
   std::string error;
   std::unique_ptr<VelaSoundDecoder> decoder = VelaOpenSoundDecoder(std::move(stream), &error);
   if (!decoder) {
-    device_->ReportOnce(name,
+    device_->ReportOnce(name, VelaFileTrouble::kDamaged,
                         VelaFormat("VelaPcmVoice::Open 音声ファイルが異常です %s (%s)", name.c_str(), error.c_str()));
     return nullptr;
   }
@@ -80,7 +81,7 @@ bool VelaPcmVoice::MakeFeed(std::unique_ptr<VelaSoundDecoder> decoder, std::uniq
   auto made = std::make_unique<VelaSoundFeed>();
   std::string error;
   if (!made->Init(std::move(decoder), &error) || !made->Rewind(0, false)) {
-    device_->ReportOnce(name_,
+    device_->ReportOnce(name_, VelaFileTrouble::kDamaged,
                         VelaFormat("VelaPcmVoice::Open 音声ファイルが異常です %s (%s)", name_.c_str(), error.c_str()));
     return false;
   }
@@ -89,7 +90,8 @@ bool VelaPcmVoice::MakeFeed(std::unique_ptr<VelaSoundDecoder> decoder, std::uniq
 }
 
 void VelaPcmVoice::ReportDamaged(const char* operation) {
-  device_->ReportOnce(name_, VelaFormat("VelaPcmVoice::%s 音声ファイルが壊れています %s", operation, name_.c_str()));
+  device_->ReportOnce(name_, VelaFileTrouble::kDamaged,
+                      VelaFormat("VelaPcmVoice::%s 音声ファイルが壊れています %s", operation, name_.c_str()));
 }
 
 void VelaPcmVoice::SetVolume(int32_t volume) {

@@ -36,6 +36,10 @@ constexpr uint16_t kDotCode = 0x819C;    // ●
 // The face marks of the message font, from 0x9880 on (codes Shift-JIS
 // leaves unassigned).
 constexpr uint16_t kFaceMarkFirst = 0x9880;
+constexpr const char kHeart12[] = "parts/gaiji/heart12.pgx";
+constexpr const char kHeart16[] = "parts/gaiji/heart16.pgx";
+constexpr const char kHeart24[] = "parts/gaiji/heart24.pgx";
+constexpr const char kDot[] = "parts/gaiji/dot.pgx";
 constexpr const char* kFaceMarks[] = {
     "parts/gaiji/odoroki.pgx", "parts/gaiji/ikari.pgx", "parts/gaiji/ase.pgx",      "parts/gaiji/naki.pgx",
     "parts/gaiji/tere.pgx",    "parts/gaiji/warai.pgx", "parts/gaiji/utsumuki.pgx", "parts/gaiji/dash.pgx",
@@ -76,15 +80,15 @@ void PutPictograph(IGFont* font, uint16_t code, const char* name) {
 }
 
 void PutPictographs(IGFontMaker* maker, const VelaStartupFonts& fonts) {
-  PutPictograph(fonts.system12.get(), kHeartCode, "parts/gaiji/heart12.pgx");
-  PutPictograph(fonts.system16.get(), kHeartCode, "parts/gaiji/heart16.pgx");
+  PutPictograph(fonts.system12.get(), kHeartCode, kHeart12);
+  PutPictograph(fonts.system16.get(), kHeartCode, kHeart16);
   IGFont* default_font = nullptr;
   if (Succeeded(maker->GetFontSet(vela_id::kFontSlot16, &default_font, nullptr))) {
     ref_ptr<IGFont> held = ref_ptr<IGFont>::Adopt(default_font);
-    PutPictograph(default_font, kHeartCode, "parts/gaiji/heart16.pgx");
+    PutPictograph(default_font, kHeartCode, kHeart16);
   }
-  PutPictograph(fonts.text.get(), kHeartCode, "parts/gaiji/heart24.pgx");
-  PutPictograph(fonts.system10.get(), kDotCode, "parts/gaiji/dot.pgx");
+  PutPictograph(fonts.text.get(), kHeartCode, kHeart24);
+  PutPictograph(fonts.system10.get(), kDotCode, kDot);
   for (uint16_t i = 0; i < std::size(kFaceMarks); ++i)
     PutPictograph(fonts.text.get(), static_cast<uint16_t>(kFaceMarkFirst + i), kFaceMarks[i]);
 }
@@ -120,4 +124,12 @@ VelaResult VelaLoadStartupFonts(IGFontMaker* maker, VelaStartupFonts* fonts) {
   RegisterFontSets(maker, made);
   if (fonts) *fonts = std::move(made);
   return S_OK;
+}
+
+std::vector<std::string> VelaStartupFontFiles() { return {"pic/font/text.ft", "pic/font/name.ft"}; }
+
+std::vector<std::string> VelaStartupPictographFiles() {
+  std::vector<std::string> files{kHeart12, kHeart16, kHeart24, kDot};
+  files.insert(files.end(), std::begin(kFaceMarks), std::end(kFaceMarks));
+  return files;
 }

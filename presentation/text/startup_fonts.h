@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/fonts/font.h"
@@ -37,3 +39,8 @@ extern const char* const kVelaSpeakerStyles[kVelaSpeakerRows];
 // Makes the fonts, puts the pictographs on them and registers the font sets
 // with the maker. E_FAIL only without a maker.
 VelaResult VelaLoadStartupFonts(IGFontMaker* maker, VelaStartupFonts* fonts);
+
+// The files VelaLoadStartupFonts reads (for the game's start check): the
+// two font files, and the pictographs' pictures.
+std::vector<std::string> VelaStartupFontFiles();
+std::vector<std::string> VelaStartupPictographFiles();

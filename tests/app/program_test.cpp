@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_content.h"
+#include "game/game_identity.h"
 #include "platform/instance_lock.h"
 #include "platform/text_codec.h"
 #include "support/start_folder.h"
@@ -141,7 +141,7 @@ TEST(Program, ASecondStartThatCannotShowTheRunningCopySaysSoAndFails) {
   vela_test::WriteStartFolder(game.Path());
   setenv("VELA_LOCK_DIR", work.Path().c_str(), 1);
   platform::InstanceLock held;
-  ASSERT_TRUE(held.Acquire(VelaGameIdentification()));
+  ASSERT_TRUE(held.Acquire(VelaReadGameIdentity(game.Path() + "/config.cfg", game.Path()).identification));
   Result second = RunToEnd({game.Path()}, work);
   unsetenv("VELA_LOCK_DIR");
   EXPECT_EQ(second.exit_code, 3);

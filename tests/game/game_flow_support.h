@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game_app.h"
-#include "game/game_content.h"
+#include "game/game_identity.h"
 #include "game/game_services.h"
 #include "platform/file_system.h"
 #include "scenario/save_support.h"
@@ -166,6 +166,7 @@ class FakeServices final : public VelaGameServices {
     log.push_back(std::string("notice ") + message + " " + std::to_string(ms));
     if (on_notice) on_notice(engine);
   }
+  void ShowProblem(const char* message) override { log.push_back(std::string("problem ") + message); }
   void ShowLogo(IGCDBNode*) override { log.push_back("logo"); }
   int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet&) override {
     log.push_back("title " + std::to_string(exit_flags_sum));
@@ -209,6 +210,19 @@ class FakeServices final : public VelaGameServices {
   vela_test::FakeFrameHost* host_;
 };
 
+// The identity of the game the flow's tests play: six routes with "normal"
+// twice, as the demo has them, and names of its own.
+inline VelaGameIdentity TestIdentity() {
+  VelaGameIdentity identity;
+  identity.title = "流れのテスト";
+  identity.identification = "VELA_FLOW_TEST";
+  identity.identification_given = true;
+  identity.first_name = "一郎";
+  identity.last_name = "鈴木";
+  identity.routes = {"normal", "nanami", "normal", "shiori", "together", "hoshimi"};
+  return identity;
+}
+
 // The page texts of a story's rows, for its golden lists.
 inline std::string Page(int line, const std::string& text) { return Row(std::to_string(line), "", text); }
 
@@ -225,6 +239,7 @@ class FlowTest : public SaveFolderTest {
     previous_folder_ = std::filesystem::current_path().string();
     ASSERT_TRUE(platform::ChangeFolder(root_.string(), &error)) << error;
     app_ = ref_ptr<VelaGameApp>(new VelaGameApp());
+    app_->SetIdentity(TestIdentity());
     auto services = std::make_unique<FakeServices>(&host_);
     services_ = services.get();
     app_->SetServices(std::move(services));
@@ -252,14 +267,14 @@ class FlowTest : public SaveFolderTest {
   void UseStory(const std::vector<std::string>& rows) {
     WriteStory(rows);
     ref_ptr<VelaScenario> engine(new VelaScenario());
-    ASSERT_EQ(engine->Initialize(SystemCDB(kVelaAppName).get(), true), S_OK) << AllMessages();
+    ASSERT_EQ(engine->Initialize(SystemCDB(app_->Identity().identification).get(), true), S_OK) << AllMessages();
     app_->SetScenario(engine);
   }
   VelaScenario& Engine() { return *app_->GetScenario(); }
   // An ending counter as the global save data holds it.
   int32_t SavedExitFlag(const std::string& route) {
     ref_ptr<VelaScenario> engine(new VelaScenario());
-    EXPECT_EQ(engine->Initialize(SystemCDB(kVelaAppName).get(), true), S_OK);
+    EXPECT_EQ(engine->Initialize(SystemCDB(app_->Identity().identification).get(), true), S_OK);
     const int32_t count = vela_cdb::ReadLong(engine->GetGlobalCDB(), "exitflags/" + route);
     engine->Terminate();
     return count;

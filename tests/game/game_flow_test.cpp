@@ -7,7 +7,6 @@
 
 #include "framework/component/if_singleton.h"
 #include "framework/jobs/counter.h"
-#include "game/game_content.h"
 #include "game/game_flow_support.h"
 #include "platform/clock.h"
 #include "storage/stream_mng.h"
@@ -96,8 +95,8 @@ TEST_F(FlowTest, ANewGameWritesTheNewGameValues) {
   EXPECT_EQ(vela_cdb::ReadString(local, "/system/chaptor/title"), "");
   EXPECT_EQ(vela_cdb::ReadLong(local, "/autosave/lastload_lineno"), 0);
   for (const char* who : {"default", "current"}) {
-    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/first"), kVelaDefaultFirstName);
-    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/last"), kVelaDefaultLastName);
+    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/first"), app_->Identity().first_name);
+    EXPECT_EQ(vela_cdb::ReadString(local, std::string("namemod/") + who + "/last"), app_->Identity().last_name);
   }
 }
 
@@ -266,8 +265,8 @@ TEST_F(SetupTest, AFirstStartOrARefusedGlobalFileGetsTheDefaultNames) {
     }
     app_->SetScenario(nullptr);
     EXPECT_EQ(app_->Setup(), S_OK) << c.what << AllMessages();
-    EXPECT_EQ(LastEntered("first"), kVelaDefaultFirstName) << c.what;
-    EXPECT_EQ(LastEntered("last"), kVelaDefaultLastName) << c.what;
+    EXPECT_EQ(LastEntered("first"), app_->Identity().first_name) << c.what;
+    EXPECT_EQ(LastEntered("last"), app_->Identity().last_name) << c.what;
     Engine().Terminate();
   }
 }

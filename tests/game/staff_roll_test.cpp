@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "framework/component/if_singleton.h"
 #include "framework/component/interface_mng.h"
 #include "framework/jobs/counter.h"
 #include "game/program_classes.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/captured_output.h"
 #include "support/fake_frame_host.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -25,9 +31,44 @@ TEST(StaffRollMotion, RisesFromTheBottomEdgeUntilTheLastLineHasLeft) {
   EXPECT_GT(VelaStaffRollMotion::TopAt(VelaStaffRollMotion::DurationMs(900) - 100, 900), -900);
 }
 
-TEST(StaffRoll, ThanksThoseWhoComeBackDifferently) {
-  EXPECT_NE(VelaStaffRollText(true), VelaStaffRollText(false));
-  EXPECT_NE(VelaStaffRollText(false).find("潮風と流れ星"), std::string::npos);
+// The credits are the game's own: its credits file (UTF-8 or Shift-JIS, any
+// line ends), or its title when it has none; the last line thanks a player
+// who comes back differently.
+TEST(StaffRoll, RollsTheGamesOwnCreditsAndThanks) {
+  VelaInterfaceMngScope manager(VelaRegisterProgramClasses);
+  vela_test::CapturedOutput output;
+  vela_test::TempFolder folder;
+  const std::string previous = std::filesystem::current_path().string();
+  std::string error;
+  ASSERT_TRUE(platform::ChangeFolder(folder.Path(), &error)) << error;  // the game's folder
+  std::ofstream(folder.File("utf8.txt"), std::ios::binary)
+      << "\xEF\xBB\xBF\xE7\xB5\xB5\r\n\xE5\xA3\xB0\r\n\r\n";             // 絵, 声
+  std::ofstream(folder.File("sjis.txt"), std::ios::binary) << "絵\n声";  // compiled as Shift-JIS
+  VelaGameIdentity identity;
+  identity.title = "小さな物語";
+  struct Case {
+    std::string credits_file;
+    bool seen;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"", false, "小さな物語\n\n\n遊んでくれて、ありがとう"},
+      {"", true, "小さな物語\n\n\nまた来てくれて、ありがとう"},
+      {"utf8.txt", false, "絵\n声\n\n\n遊んでくれて、ありがとう"},
+      {"sjis.txt", true, "絵\n声\n\n\nまた来てくれて、ありがとう"},
+      {"missing.txt", false, "小さな物語\n\n\n遊んでくれて、ありがとう"},
+  };
+  for (const Case& c : cases) {
+    identity.credits_file = c.credits_file;
+    EXPECT_EQ(VelaStaffRollText(identity, c.seen), c.text) << c.credits_file;
+  }
+  identity.thanks = "おしまい";
+  identity.credits_file = "";
+  EXPECT_EQ(VelaStaffRollText(identity, false), "小さな物語\n\n\nおしまい");
+  // The missing credits file was told once, by its name.
+  EXPECT_EQ(output.texts.size(), 1u) << output.AllTexts();
+  EXPECT_TRUE(output.Contains("missing.txt")) << output.AllTexts();
+  platform::ChangeFolder(previous, &error);
 }
 
 TEST(StaffRoll, RollsToItsEndOrUntilAPress) {

@@ -158,7 +158,7 @@ TEST_F(RequestTest, QuickLoadRefusesWhatItCannotLoadBeforeStoppingTheStory) {
   std::string flipped = sound;
   flipped[flipped.size() - 40] ^= 0x5A;
   std::string foreign = sound;
-  const size_t name = foreign.find(kVelaAppName);
+  const size_t name = foreign.find(app_->Identity().identification);
   ASSERT_NE(name, std::string::npos);
   foreign[name] = 'X';
 

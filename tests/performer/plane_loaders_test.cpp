@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "framework/component/output.h"
 #include "framework/module_api/picture_sprite.h"
 #include "presentation/bg_mng.h"
 #include "presentation/stx_sprite.h"
@@ -76,7 +77,8 @@ TEST_F(PlaneLoadersTest, AnEventPictureIsMarkedSeenWhenItHasATableEntry) {
   ASSERT_TRUE(missing);
   EXPECT_EQ(PictureOf(missing), nullptr);
   EXPECT_EQ(vela_cdb::ReadLong(global.get(), "/cg/12"), 1);
-  EXPECT_EQ(messages, std::vector<std::string>{"ファイルがオープンできません (pic/ev/none.png)"});
+  EXPECT_EQ(messages,
+            std::vector<std::string>{VelaProblemDesk::PlayerText("pic/ev/none.png", VelaFileTrouble::kMissing)});
   // No table entry: no sprite, no mark; unmarked when not asked.
   EXPECT_FALSE(loaders.LoadCGSprite(13, true));
   EXPECT_FALSE(vela_cdb::HasLong(global.get(), "/cg/13"));

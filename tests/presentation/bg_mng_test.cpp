@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/component/output.h"
 #include "storage/if_cache.h"
 #include "storage/mem_stream.h"
 #include "storage/stream_mng.h"
@@ -72,17 +73,30 @@ TEST_F(BgMngTest, AFailedLoadSaysWhyAndLeavesTheCacheAsItWas) {
   WriteFile(folder.File("text.png"), {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
   WriteFile(folder.File("notes.txt"), {'x'});
   ASSERT_TRUE(Load("pic/kept.bmp"));
+  // The player is told which file is missing or damaged; the debugger
+  // output keeps the technical line.
   struct Case {
     const char* name;
-    const char* message;  // null: none
-  } cases[] = {{"pic/missing.png", "ファイルがオープンできません (pic/missing.png)"},
-               {"pic/text.png", "ファイルが異常です CanLoad (80004005)"},
-               {"pic/cut.png", "ロード失敗 Load (80004005)"},
-               {"pic/notes.txt", nullptr}};
+    const char* technical;  // null: nothing is said
+    VelaFileTrouble trouble;
+  } cases[] = {{"pic/missing.png", "ファイルがオープンできません (pic/missing.png)", VelaFileTrouble::kMissing},
+               {"pic/text.png", "ファイルが異常です CanLoad (80004005) (pic/text.png)", VelaFileTrouble::kDamaged},
+               {"pic/cut.png", "ロード失敗 Load (80004005) (pic/cut.png)", VelaFileTrouble::kDamaged},
+               {"pic/notes.txt", nullptr, VelaFileTrouble::kMissing}};
   for (const Case& c : cases) {
     messages.clear();
+    debug.clear();
     EXPECT_FALSE(Load(c.name)) << c.name;
-    EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(messages, c.technical ? std::vector<std::string>{VelaProblemDesk::PlayerText(c.name, c.trouble)}
+                                    : std::vector<std::string>{})
+        << c.name;
+    if (c.technical) {
+      EXPECT_NE(debug.find(c.technical), std::string::npos) << debug;
+    }
+    // A file is told of once.
+    messages.clear();
+    EXPECT_FALSE(Load(c.name)) << c.name;
+    EXPECT_TRUE(messages.empty()) << c.name;
     EXPECT_EQ(Cached(), 1u) << c.name;
     IGBg* found = nullptr;
     EXPECT_EQ(manager->FindCached(c.name, &found), E_FAIL);

@@ -28,63 +28,63 @@ struct ErrorCase {
 TEST_F(InterpreterTest, CommandErrorsCarryThePositionPrefix) {
   const std::string tail = Row("20", "@other") + Row("21", "*x") + Row("30", "&sub") + Row("31", "$return");
   const ErrorCase cases[] = {
-      {"go target missing", Story({Row("2", "$go nowhere")}), "[main(2):2] go:指定ラベルが見つからない:(nowhere);"},
+      {"go target missing", Story({Row("2", "$go nowhere")}), "[main(3):2] go:指定ラベルが見つからない:(nowhere);"},
       {"script text is no format", Story({Row("2", "$go %s%n%d")}),
-       "[main(2):2] go:指定ラベルが見つからない:(%s%n%d);"},
-      {"go to a subroutine", Story({Row("2", "$go sub")}), "[main(2):2] go:飛び先が、サブラベルです(sub)"},
+       "[main(3):2] go:指定ラベルが見つからない:(%s%n%d);"},
+      {"go to a subroutine", Story({Row("2", "$go sub")}), "[main(3):2] go:飛び先が、サブラベルです(sub)"},
       {"go to another block's minor", Story({Row("2", "$go other.x")}),
-       "[main(2):2] go:飛び先が、他の大ラベルまたはサブラベルに属している(other.x)"},
+       "[main(3):2] go:飛び先が、他の大ラベルまたはサブラベルに属している(other.x)"},
       {"go from a subroutine to a major",
        Story({Row("2", "$gosub s2, start.back"), Row("3", "*back"), Row("", ""), Row("40", "&s2"),
               Row("41", "$go other")}),
-       "[main(6):41] go:サブラベル内から、大ラベルへのgoはできません(other)"},
+       "[main(7):41] go:サブラベル内から、大ラベルへのgoはできません(other)"},
       {"gosub return label", Story({Row("2", "$gosub sub, nowhere")}),
-       "[main(2):2] gosub:戻り先ラベル設定失敗(nowhere)"},
+       "[main(3):2] gosub:戻り先ラベル設定失敗(nowhere)"},
       {"gosub target missing", Story({Row("2", "$gosub nosub, other")}),
-       "[main(4):20] gosub:飛び先ラベルが見つからない(nosub)"},
+       "[main(5):20] gosub:飛び先ラベルが見つからない(nosub)"},
       {"gosub to a major label", Story({Row("2", "$gosub other, other")}),
-       "[main(4):20] gosub:飛び先ラベルがサブラベルではありません(other)"},
-      {"too many parameters", Story({Row("2", "$return x")}), "[main(2):2] $return:パラメータの数が多すぎます(1/0)"},
-      {"too few parameters", Story({Row("2", "$fset a")}), "[main(2):2] $fset:パラメータの数が不足しています"},
+       "[main(5):20] gosub:飛び先ラベルがサブラベルではありません(other)"},
+      {"too many parameters", Story({Row("2", "$return x")}), "[main(3):2] $return:パラメータの数が多すぎます(1/0)"},
+      {"too few parameters", Story({Row("2", "$fset a")}), "[main(3):2] $fset:パラメータの数が不足しています"},
       {"undeclared variable read", Story({Row("2", "$fset a, nope")}),
-       "[main(2):2] 定義されていない変数が参照されました(nope)"},
-      {"cmp parameters", Story({Row("2", "$cmp a, ==")}), "[main(2):2] $cmp:パラメータが異常です"},
-      {"cmp operator", Story({Row("2", "$and_cmp a, =, 1")}), "[main(2):2] $cmp:演算子が異常です"},
-      {"true_end without scope", Story({Row("2", "$true_end")}), "[main(2):2] $true_end:スコープ対応が異常です"},
-      {"false_end without scope", Story({Row("2", "$false_end")}), "[main(2):2] $false_end:スコープ対応が異常です"},
+       "[main(3):2] 定義されていない変数が参照されました(nope)"},
+      {"cmp parameters", Story({Row("2", "$cmp a, ==")}), "[main(3):2] $cmp:パラメータが異常です"},
+      {"cmp operator", Story({Row("2", "$and_cmp a, =, 1")}), "[main(3):2] $cmp:演算子が異常です"},
+      {"true_end without scope", Story({Row("2", "$true_end")}), "[main(3):2] $true_end:スコープ対応が異常です"},
+      {"false_end without scope", Story({Row("2", "$false_end")}), "[main(3):2] $false_end:スコープ対応が異常です"},
       {"false_begin block left open",
        Story({Row("2", "$fset a, 1"), Row("3", "$cmp a, ==, 1"), Row("↓", "$false_begin"), Row("↓", "$fset a, 5"),
               Row("4", "")}),
-       "[main(6):3] $false_begin:スコープ対応が異常です"},
+       "[main(7):3] $false_begin:スコープ対応が異常です"},
       {"true_begin running out of the block", Story({Row("2", "$true_begin"), Row("↓", "$fset a, 5"), Row("", "")}),
        "$true_begin:スコープ対応が異常です"},
       {"menu not at line top", Story({Row("2", "$fset a, 1"), Row("↓", "$menu_begin"), Row("↓", "$menu_end")}),
-       "[main(3):2] $menu_begin:このコマンドはライントップである必要があります"},
+       "[main(4):2] $menu_begin:このコマンドはライントップである必要があります"},
       {"menu row on a new line", Story({Row("2", "$menu_begin"), Row("3", "$menu_item 1, a, other")}),
-       "[main(3):2] $menu_begin:同一の行番号である必要があります"},
+       "[main(4):2] $menu_begin:同一の行番号である必要があります"},
       {"menu item parameters", Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, a"), Row("↓", "$menu_end")}),
-       "[main(3):2] $menu_item:パラメータが異常です"},
+       "[main(4):2] $menu_item:パラメータが異常です"},
       {"command inside a menu", Story({Row("2", "$menu_begin"), Row("↓", "$fset a, 1"), Row("↓", "$menu_end")}),
-       "[main(3):2] $menu_begin...$menu_end 使用できないコマンドが存在します($fset)"},
+       "[main(4):2] $menu_begin...$menu_end 使用できないコマンドが存在します($fset)"},
       {"menu without answer",
        Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, a, other"), Row("↓", "$menu_end")}),
-       "[main(4):2] $menu_end:メニューからの戻り値が異常です(1)"},
+       "[main(5):2] $menu_end:メニューからの戻り値が異常です(1)"},
       {"jump row on a new line", Story({Row("2", "$jump_begin"), Row("3", "$jump_end")}),
-       "[main(3):2] $jump_begin:同一の行番号である必要があります"},
+       "[main(4):2] $jump_begin:同一の行番号である必要があります"},
       {"jump item parameters", Story({Row("2", "$jump_begin"), Row("↓", "$jump_item 1, a"), Row("↓", "$jump_end")}),
-       "[main(3):2] $jump_item:パラメータが異常です"},
+       "[main(4):2] $jump_item:パラメータが異常です"},
       {"command inside a jump", Story({Row("2", "$jump_begin"), Row("↓", "$go x"), Row("↓", "$jump_end")}),
-       "[main(3):2] $jump_begin...$jump_end 使用できないコマンドが存在します($go)"},
-      {"malformed command cell", Story({Row("2", "$go \"abc")}), "[main(2):2] 書式エラー [$go \"abc]"},
+       "[main(4):2] $jump_begin...$jump_end 使用できないコマンドが存在します($go)"},
+      {"malformed command cell", Story({Row("2", "$go \"abc")}), "[main(3):2] 書式エラー [$go \"abc]"},
       {"malformed menu row", Story({Row("2", "$menu_begin"), Row("↓", "$menu_item 1, \"a"), Row("↓", "$menu_end")}),
-       "[main(3):2] 書式エラー [$menu_item 1, \"a]"},
+       "[main(4):2] 書式エラー [$menu_item 1, \"a]"},
       {"malformed jump row", Story({Row("2", "$jump_begin"), Row("↓", "$jump_item 1, a, \"b"), Row("↓", "$jump_end")}),
-       "[main(3):2] 書式エラー [$jump_item 1, a, \"b]"},
-      {"division by zero", Story({Row("2", "$fdiv a, 0")}), "[main(2):2] $fdiv:0で割ることはできません(a)"},
+       "[main(4):2] 書式エラー [$jump_item 1, a, \"b]"},
+      {"division by zero", Story({Row("2", "$fdiv a, 0")}), "[main(3):2] $fdiv:0で割ることはできません(a)"},
       {"modulo by a zero variable", Story({Row("2", "$fset a, 0"), Row("3", "$fmod a, 7")}),
-       "[main(3):3] $fmod:0で割ることはできません(a)"},
+       "[main(4):3] $fmod:0で割ることはできません(a)"},
       {"INT_MIN / -1", Story({Row("2", "$fset a, -2147483648"), Row("3", "$fdiv a, -1")}),
-       "[main(3):3] $fdiv:計算結果が範囲を超えています(a)"},
+       "[main(4):3] $fdiv:計算結果が範囲を超えています(a)"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,7 +287,7 @@ TEST_F(InterpreterTest, ReplayMenusKeepAndFollowTheChoice) {
   vela_cdb::WriteLong(engine_->GetLocalCDB(), "system/menu/memory/pre_select", 3);
   performer_->choices = {3};
   engine_->PlayMemory(performer_.get(), "scene", true);
-  EXPECT_TRUE(HasMessage("[main(10):3] $menu_end(MEM_NO):選択IDに対応するラベルが異常です(ID=3)")) << AllMessages();
+  EXPECT_TRUE(HasMessage("[main(11):3] $menu_end(MEM_NO):選択IDに対応するラベルが異常です(ID=3)")) << AllMessages();
 }
 
 TEST_F(InterpreterTest, AMenuWhoseItemsAreAllHiddenStillShows) {
@@ -531,16 +531,16 @@ TEST_F(InterpreterTest, LeavingABlockDropsIt) {
       {"go out of the block",
        Story({Row("2", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$go b"), Row("3", "*b"),
               Row("4", "$true_end")}),
-       "[main(6):4] $true_end:スコープ対応が異常です"},
+       "[main(7):4] $true_end:スコープ対応が異常です"},
       {"return out of the block",
        Story({Row("2", "$gosub s, start.back"), Row("3", "*back"), Row("4", "$true_end"), Row("", ""), Row("10", "&s"),
               Row("11", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$return")}),
-       "[main(4):4] $true_end:スコープ対応が異常です"},
+       "[main(5):4] $true_end:スコープ対応が異常です"},
       {"macro returning inside the caller's block",
        Story({Row("2", "$cmp 1, ==, 1"), Row("↓", "$true_begin"), Row("↓", "$macro s"), Row("↓", "$true_end"),
               Row("3", "$true_end"), Row("", ""), Row("10", "&s"), Row("11", "$cmp 1, ==, 1"), Row("↓", "$true_begin"),
               Row("↓", "$return")}),
-       "[main(6):3] $true_end:スコープ対応が異常です"},
+       "[main(7):3] $true_end:スコープ対応が異常です"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -557,7 +557,7 @@ TEST_F(InterpreterTest, LeavingABlockDropsIt) {
                    Row("10", "@again"), Row("11", "$true_end")}));
   ASSERT_EQ(engine_->Go("again"), S_OK);
   engine_->Play(performer_.get());
-  EXPECT_TRUE(HasMessage("[main(7):11] $true_end:スコープ対応が異常です")) << AllMessages();
+  EXPECT_TRUE(HasMessage("[main(8):11] $true_end:スコープ対応が異常です")) << AllMessages();
 }
 
 // A line of several pages ("↓" page rows share the line number of the row

@@ -132,7 +132,7 @@ TEST_F(PageStateTest, TextMacrosAndEffectLines) {
   EXPECT_EQ(ReadString(P(1), "text/text"), "花子と太郎");
   EXPECT_EQ(ReadLong(P(1), "effect/line/0/sys/stack_level"), 0);  // a line node of another page is gone
   EXPECT_EQ(P(2)->FindNode("effect/line"), nullptr);              // a malformed cell yields nothing
-  EXPECT_TRUE(HasMessage("[main(4):4] コマンド書式エラー(6)")) << AllMessages();
+  EXPECT_TRUE(HasMessage("[main(5):4] コマンド書式エラー(6)")) << AllMessages();
 }
 
 TEST_F(PageStateTest, DeclaredGlobalsKeepSavedValues) {

@@ -26,7 +26,7 @@ TEST_F(ScenarioLoadTest, LoadErrors) {
       {"label on a continuation row",
        {Header(), Row("1", "@a"), Row("↓", "@b")},
        S_OK,
-       "行番号行以外でのラベルは不正です [2]"},
+       "行番号行以外でのラベルは不正です [3]"},  // the spreadsheet's row
       {"label without line number",
        {Header(), Row("1", "@a"), Row("", "@b")},
        E_FAIL,

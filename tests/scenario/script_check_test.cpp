@@ -90,14 +90,14 @@ TEST_F(ScriptCheckTest, EachRowWithErrorsGivesItsRowLineAndErrors) {
             S_OK);
   EXPECT_EQ(RunCheck(),
             "§スクリプトエラーチェック\r\n"
-            "■[エラー発生:       2行目(2)]\r\n"
-            "[main(2):2] go:指定ラベルが見つからない:(nowhere);\r\n"
-            "■[エラー発生:       3行目(3)]\r\n"
-            "[main(3):3] テキストがはみ出している:長すぎるテキストです\r\n"
-            "■[エラー発生:       4行目(↓)]\r\n"
-            "[main(4):3] 未定義のシーケンスコマンドかも知れません:$bogus\r\n"
-            "■[エラー発生:       2行目(2)]\r\n"
-            "[second(2):2] $cmp:演算子が異常です\r\n"
+            "■[エラー発生:       3行目(2)]\r\n"
+            "[main(3):2] go:指定ラベルが見つからない:(nowhere);\r\n"
+            "■[エラー発生:       4行目(3)]\r\n"
+            "[main(4):3] テキストがはみ出している:長すぎるテキストです\r\n"
+            "■[エラー発生:       5行目(↓)]\r\n"
+            "[main(5):3] 未定義のシーケンスコマンドかも知れません:$bogus\r\n"
+            "■[エラー発生:       3行目(2)]\r\n"
+            "[second(3):2] $cmp:演算子が異常です\r\n"
             "\r\n\r\n§ファイル存在チェック\r\n");
   EXPECT_EQ(counts_.rows_in_error, 4);
   EXPECT_EQ(counts_.rows, 9);
@@ -112,7 +112,7 @@ TEST_F(ScriptCheckTest, RowsOfAMacroBlockAreOnlyParsed) {
   const std::string report = RunCheck();
   EXPECT_EQ(report.find("<!arg1>"), std::string::npos) << report;
   EXPECT_EQ(report.find("はみ出している"), std::string::npos) << report;
-  EXPECT_NE(report.find("[main(6):6] go:指定ラベルが見つからない:(elsewhere);"), std::string::npos) << report;
+  EXPECT_NE(report.find("[main(7):6] go:指定ラベルが見つからない:(elsewhere);"), std::string::npos) << report;
   EXPECT_EQ(checker_->pages, 0);
 }
 

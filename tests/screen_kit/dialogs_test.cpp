@@ -186,6 +186,59 @@ TEST_F(DialogTest, NothingOutsideTheQuestionTakesInputWhileItIsOpen) {
   EXPECT_TRUE(outside->IsOn());
 }
 
+// A problem the player must see stays until they dismiss it: Return, a
+// click anywhere, the gamepad's A or the cancel input; a press while it
+// opens does not count, and it sits above the yes/no window.
+TEST_F(DialogTest, AProblemStaysUntilDismissedByReturnAClickOrA) {
+  REQUIRE_WINDOW();
+  for (const VelaActionBinding& binding : VelaDefaultActionBindings())
+    for (uint32_t key : binding.keys) input->AddKey(binding.code, key);
+  const int pad = platform::AttachVirtualGamepad();
+  struct Case {
+    const char* name;
+    std::vector<std::function<void()>> press;
+  };
+  std::vector<Case> cases = {
+      {"Return", {KeyAction(VK_RETURN, true), KeyAction(VK_RETURN, false)}},
+      {"a click outside the window", {ButtonAction({30, 30}, true), ButtonAction({30, 30}, false)}},
+      {"Escape", {KeyAction(VK_ESCAPE, true), KeyAction(VK_ESCAPE, false)}},
+  };
+  if (pad >= 0)
+    cases.push_back({"the pad's A",
+                     {[pad] { platform::SetVirtualGamepadButton(pad, platform::kPadA, true); },
+                      [pad] { platform::SetVirtualGamepadButton(pad, platform::kPadA, false); }}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A press while it opens, then 40 frames of nothing: it is still there.
+    std::vector<std::function<void()>> actions = c.press;
+    std::vector<VelaMessageWindow*> shown;
+    auto look = [&] {
+      shown.clear();
+      for (IGJob* job : jobtest::Children(root.get()))
+        if (auto* window = dynamic_cast<VelaMessageWindow*>(job)) {
+          shown.push_back(window);
+          EXPECT_EQ(job->GetPriority(), kVelaProblemPriority);
+          EXPECT_EQ(root->GetModal(), job);
+        }
+    };
+    actions.push_back(nullptr);
+    for (int i = 0; i < 40; ++i) actions.push_back(nullptr);
+    actions.push_back(look);
+    actions.insert(actions.end(), c.press.begin(), c.press.end());
+    EXPECT_TRUE(ShowMessageUntilDismissed(Host(actions), "ゲームのファイル x が見つかりません。"));
+    ASSERT_EQ(shown.size(), 1u);
+    const VelaSize size = shown[0]->GetSize();
+    EXPECT_EQ(shown[0]->GetPos()[0], (800 - size.width) / 2);
+    EXPECT_EQ(shown[0]->GetPos()[1], (600 - size.height) / 2);
+    Step();
+    look();
+    EXPECT_TRUE(shown.empty()) << "it has left";
+    EXPECT_EQ(root->GetModal(), nullptr);
+    PointAt(799, 599);
+  }
+  if (pad >= 0) platform::DetachVirtualGamepad(pad);
+}
+
 TEST_F(DialogTest, AStretchedFrameGrowsAroundItsTextArea) {
   // The test's frame is 60 x 60 with its text area at (10, 10)-(50, 50).
   const VelaStretchedFrame frame = VelaMakeStretchedFrame(200, 50);
@@ -298,6 +351,7 @@ TEST_F(DialogTest, OnAHostThatRunsNoFramesTheDialogsDoNotWait) {
   int callbacks = 0;
   ShowNotice(frameless, "お知らせ", 1000, [&] { ++callbacks; });
   EXPECT_EQ(callbacks, 0);
+  EXPECT_FALSE(ShowMessageUntilDismissed(frameless, "問題"));
   Step();
   EXPECT_TRUE(jobtest::Children(root.get()).empty());
 }

@@ -40,6 +40,7 @@ class PictureTest : public ::testing::Test {
       messages.emplace_back(text);
       return platform::BoxAnswer::kOk;
     });
+    platform::SetDebugOutputHook([this](std::string_view text) { debug += text; });
     scope_ = std::make_unique<VelaInterfaceMngScope>(VelaRegisterProgramClasses);
     for (std::string module : {std::string(graphics), std::string("loader.so")}) {
       std::string path = std::string(VELA_MODULE_DIR) + "/" + module;
@@ -49,9 +50,11 @@ class PictureTest : public ::testing::Test {
   ~PictureTest() override {
     scope_.reset();
     platform::SetMessageBoxHook(nullptr);
+    platform::SetDebugOutputHook(nullptr);
   }
 
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // the boxes shown
+  std::string debug;                  // the debugger output
 
  private:
   std::unique_ptr<VelaInterfaceMngScope> scope_;

@@ -1,5 +1,7 @@
 // A game folder with what the game's start needs: the project table with a
-// one-page story, and the logo and title pictures (plain grey pictures).
+// one-page story, and the pictures the start cannot do without (plain grey
+// pictures); with every_file, also the files it does without (the same
+// pictures, and files that only stand there for the fonts and sounds).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 
 namespace vela_test {
 
-inline void WriteStartFolder(const std::string& root) {
+inline void WriteStartFolder(const std::string& root, bool every_file = false) {
   namespace fs = std::filesystem;
   fs::create_directories(fs::path(root) / "scenario");
   std::ofstream(fs::path(root) / "scenario/_project.csv", std::ios::binary) << "%filename%\r\nmain\r\n";
@@ -23,13 +25,17 @@ inline void WriteStartFolder(const std::string& root) {
   std::vector<uint32_t> pixels(width * height, 0xFF808080u);
   std::vector<uint8_t> pgx;
   VelaPgxEncode(pixels.data(), width, height, width * 4, 1, nullptr, kPgxStored, &pgx);
-  for (const char* logical : kVelaStartPictures) {
+  for (const VelaNeededFile& file : VelaStartFiles()) {
+    if (file.need != VelaFileNeed::kRequired && !every_file) continue;
     // "parts/..." and "pic/parts/..." are the same folder of the game: pic/parts.
-    std::string path(logical);
+    std::string path = file.name;
     if (path.rfind("parts/", 0) == 0) path = "pic/" + path;
     fs::create_directories((fs::path(root) / path).parent_path());
-    std::ofstream(fs::path(root) / path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(pgx.data()), static_cast<std::streamsize>(pgx.size()));
+    std::ofstream out(fs::path(root) / path, std::ios::binary);
+    if (path.ends_with(".pgx"))
+      out.write(reinterpret_cast<const char*>(pgx.data()), static_cast<std::streamsize>(pgx.size()));
+    else
+      out << "stands in";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
 
@@ -29,7 +30,8 @@ void Usage(std::FILE* out) {
       "warning. A file with errors is not written.\n"
       "\n"
       "  -o, --output FILE        write the (single) input to FILE\n"
-      "  -d, --directory DIR      write each input to DIR under its own name\n"
+      "  -d, --directory DIR      write each input to DIR under its own name (DIR\n"
+      "                           is made when it does not exist)\n"
       "      --from ENCODING      read the inputs as utf-8 or shift-jis (default:\n"
       "                           UTF-8 when the bytes are UTF-8, else Shift-JIS)\n"
       "      --warnings-as-errors fail on warnings too\n"
@@ -175,6 +177,11 @@ int ParseArguments(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
   Options options;
   if (int status = ParseArguments(argc, argv, &options)) return status < 0 ? 0 : status;
+  // The folder is made as an author names it, with the folders above it.
+  if (!options.directory.empty() && !platform::CreateFolders(options.directory)) {
+    std::fprintf(stderr, "vela-csv: cannot make the folder '%s'\n", options.directory.c_str());
+    return 1;
+  }
   bool ok = true;
   for (const std::string& input : options.inputs) {
     std::string output = options.output.empty() ? "-" : options.output;

@@ -6,7 +6,6 @@
 
 #include "base/sjis.h"
 #include "base/string_format.h"
-#include "game/game_content.h"
 #include "performer/effect_runner.h"
 #include "scenario/command_parser.h"
 #include "scenario/effect_parser.h"
@@ -27,7 +26,7 @@ constexpr int kGalleryRowPictures = 9;
 
 class Finder {
  public:
-  explicit Finder(const VelaScenario& engine) : engine_(engine) {}
+  Finder(const VelaScenario& engine, std::string start_label) : engine_(engine), start_label_(std::move(start_label)) {}
 
   std::vector<VelaCheckWarning> Run() {
     for (const auto& [number, file] : engine_.Script().Files()) {
@@ -48,7 +47,7 @@ class Finder {
   void Add(const std::string& file, const VelaCsvRead* table, int row, int column, std::string message) {
     VelaCheckWarning warning;
     warning.file = file;
-    warning.row = row + 1;
+    warning.row = VelaSpreadsheetRow(row);
     warning.column = column >= 0 ? column + 1 : 0;
     if (table && column >= 0) warning.header = table->GetString(column, 0);
     warning.message = std::move(message);
@@ -223,7 +222,7 @@ class Finder {
   }
 
   void CheckLabels() {
-    referenced_.insert(kVelaStartLabel);
+    referenced_.insert(start_label_);
     if (IGCDBNode* events = engine_.GetTableCDB() ? engine_.GetTableCDB()->FindNode("event") : nullptr) {
       VelaCDBChildEnum* cursor = events->BeginChildren();
       while (IGCDBNode* event = events->NextChild(cursor)) referenced_.insert(vela_cdb::ReadString(event, "label"));
@@ -250,13 +249,16 @@ class Finder {
   }
 
   const VelaScenario& engine_;
+  std::string start_label_;
   std::vector<VelaCheckWarning> warnings_;
   std::set<std::string> referenced_;
 };
 
 }  // namespace
 
-std::vector<VelaCheckWarning> VelaFindCheckWarnings(const VelaScenario& engine) { return Finder(engine).Run(); }
+std::vector<VelaCheckWarning> VelaFindCheckWarnings(const VelaScenario& engine, const std::string& start_label) {
+  return Finder(engine, start_label).Run();
+}
 
 std::string VelaColumnLetters(int column) {
   std::string letters;

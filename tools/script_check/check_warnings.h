@@ -18,8 +18,10 @@ struct VelaCheckWarning {
   std::string message;  // program text (CP932)
 };
 
-// The warnings of the loaded story and tables, by file, then row.
-std::vector<VelaCheckWarning> VelaFindCheckWarnings(const VelaScenario& engine);
+// The warnings of the loaded story and tables, by file, then row; a new
+// game starts at start_label (the game's identity), which nothing else
+// needs to jump to.
+std::vector<VelaCheckWarning> VelaFindCheckWarnings(const VelaScenario& engine, const std::string& start_label);
 
 // "A" for column 1, "AA" for 27.
 std::string VelaColumnLetters(int column);

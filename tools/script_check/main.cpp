@@ -14,6 +14,7 @@
 #include "framework/app/app.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "game/game_identity.h"
 #include "game/game_performer.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
@@ -39,8 +40,8 @@ constexpr const char kUsage[] =
     "text window, its pictures and characters against the tables); then every\n"
     "file the tables _bg, _cg, _stand and _music name is looked for. The report\n"
     "is printed as the game writes it to debug.txt: each row with errors as\n"
-    "\"■[エラー発生: ROW行目(LINE)]\" (ROW counts from 0 at the header, so the\n"
-    "spreadsheet shows it as row ROW+1), its errors as \"[FILE(ROW):LINE] ...\".\n"
+    "\"■[エラー発生: ROW行目(LINE)]\" (ROW as the spreadsheet numbers it: the\n"
+    "header is row 1), its errors as \"[FILE(ROW):LINE] ...\".\n"
     "\n"
     "Then come warnings of what spreadsheet exports get wrong, each with its file,\n"
     "row and column as a spreadsheet shows them: text cells the engine reads as\n"
@@ -135,23 +136,23 @@ bool CheckApp::Load() {
   return false;
 }
 
-// The game's performer with its text window when the game has the window's
-// pictures and fonts; without them the pages are checked without measuring
-// their texts.
+// The game's performer, which knows the game's own commands; with its text
+// window when the game has the window's pictures and fonts, without it (the
+// pages' texts not measured) when it has not.
 ref_ptr<VelaPerformer> CheckApp::MakePerformer() {
+  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(*this, engine_.get()));
   for (const char* name : {"pic/parts/frame/textframe.pgx", "pic/font/text.ft", "pic/font/name.ft"}) {
     if (VelaOpenStream(name)) continue;
     std::fprintf(stderr, "vela-check: %s is missing: names and texts are not measured\n", name);
-    return ref_ptr<VelaPerformer>(new VelaPerformer(*this));
+    return performer;
   }
   VelaLoadStartupFonts(FontMaker(), &fonts_);
-  ref_ptr<VelaGamePerformer> performer(new VelaGamePerformer(*this, engine_.get()));
   performer->Start();
   return performer;
 }
 
 void CheckApp::PrintWarnings() {
-  const std::vector<VelaCheckWarning> warnings = VelaFindCheckWarnings(*engine_);
+  const std::vector<VelaCheckWarning> warnings = VelaFindCheckWarnings(*engine_, VelaCurrentGameIdentity().start_label);
   for (const VelaCheckWarning& warning : warnings) {
     std::string place = warning.file;
     if (warning.row > 0) place += ": row " + std::to_string(warning.row);

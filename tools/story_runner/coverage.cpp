@@ -49,10 +49,11 @@ std::vector<VelaCoverageGap> VelaFindCoverageGaps(const VelaLoadedScript& script
       if (file->IsLineEmpty(row) || rows.count(row)) continue;
       const std::string seq = file->Cell(kColSeq, row);
       if (!seq.empty() && seq[0] == '#') continue;
-      gap.rows.push_back(row + 1);
+      gap.rows.push_back(VelaSpreadsheetRow(row));
     }
     for (const auto& [key, label] : script.Labels())
-      if (label.file == number && label.row > 0 && !rows.count(label.row)) gap.labels.emplace_back(key, label.row + 1);
+      if (label.file == number && label.row > 0 && !rows.count(label.row))
+        gap.labels.emplace_back(key, VelaSpreadsheetRow(label.row));
     std::sort(gap.labels.begin(), gap.labels.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (!gap.rows.empty() || !gap.labels.empty()) gaps.push_back(std::move(gap));
   }

@@ -187,12 +187,13 @@ TEST_F(RunningApp, StartsTheSoundDevicesWhenThereIsAudio) {
     EXPECT_TRUE(VelaGetSingleton<IGMusicMng>(vela_id::kMusicMng));
     ref_ptr<IGSeMng> effects = VelaGetSingleton<IGSeMng>(vela_id::kSeMng);
     ASSERT_TRUE(effects);
-    EXPECT_EQ(effects->Register(0, "se/se_select01.wav", kVelaSoundKeep), E_FAIL);  // reported, played by nobody
+    // Missing, and optional: named in the debugger output, played by nobody.
+    EXPECT_EQ(effects->Register(0, "se/se_select01.wav", kVelaSoundKeep), E_FAIL);
     for (int i = 0; i < 3; ++i) self.Step();
   });
   EXPECT_TRUE(app->main_returned);
-  ASSERT_EQ(output.boxes.size(), 1u);
-  EXPECT_NE(output.boxes[0].find("se/se_select01.wav"), std::string::npos);
+  EXPECT_TRUE(output.boxes.empty()) << output.AllTexts();
+  EXPECT_NE(output.debug.find("ファイルが開けません se/se_select01.wav"), std::string::npos) << output.debug;
 }
 
 TEST_F(RunningApp, WithoutAnAudioDeviceTheGameRunsSilent) {

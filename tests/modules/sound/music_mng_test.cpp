@@ -111,8 +111,9 @@ TEST_F(MusicMngTest, AMissingPieceIsReportedAndTheOneBeforeStopsAllTheSame) {
   EXPECT_LT(music_->Play("music/none.ogg", true, 0, 0, 0), 0);
   EXPECT_FALSE(music_->IsPlaying());
   EXPECT_TRUE(AllZero(Render(kBlock)));
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].find("music/none.ogg"), std::string::npos);
+  // Music is optional: the debugger output says so, once, and no box.
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(Skipped("music/none.ogg"), 1) << debug_;
 }
 
 }  // namespace

@@ -203,26 +203,38 @@ TEST_F(PcmVoiceTest, MissingOrDamagedFilesAreReportedOnceAndSkipped) {
   WriteSound("se/cut.wav", cut);
   WriteSound("se/cut.ogg", Bytes{'O', 'g', 'g', 'S', 0, 2, 0, 0});
   ref_ptr<IGPcmVoice> music = Playing("music/level.wav");
+  // A missing sound is optional: the debugger output names it, no box. A
+  // damaged one is told to the player, in their words, with the technical
+  // line in the debugger output.
   struct Case {
     const char* name;
-    const char* report;
+    const char* technical;
+    bool shown;
   };
   const Case cases[] = {
-      {"se/missing.wav", "[SystemError]|VelaPcmVoice::Open ファイルが開けません se/missing.wav"},
-      {"se/text.wav", "[SystemError]|VelaPcmVoice::Open 音声ファイルが異常です se/text.wav"},
-      {"se/cut.wav", "[SystemError]|VelaPcmVoice::Open 音声ファイルが異常です se/cut.wav"},
-      {"se/cut.ogg", "[SystemError]|VelaPcmVoice::Open 音声ファイルが異常です se/cut.ogg"},
+      {"se/missing.wav", "VelaPcmVoice::Open ファイルが開けません se/missing.wav", false},
+      {"se/text.wav", "VelaPcmVoice::Open 音声ファイルが異常です se/text.wav", true},
+      {"se/cut.wav", "VelaPcmVoice::Open 音声ファイルが異常です se/cut.wav", true},
+      {"se/cut.ogg", "VelaPcmVoice::Open 音声ファイルが異常です se/cut.ogg", true},
   };
   for (const Case& c : cases) {
     reports_.clear();
+    debug_.clear();
     for (int i = 0; i < 2; ++i) {
       ref_ptr<IGPcmVoice> voice = Voice();
       EXPECT_LT(voice->Open(c.name, 0), 0) << c.name;
       EXPECT_LT(voice->Play(0), 0) << c.name;
       EXPECT_FALSE(voice->IsPlaying()) << c.name;
     }
+    size_t technical = debug_.find(c.technical);
+    EXPECT_NE(technical, std::string::npos) << debug_;
+    EXPECT_EQ(debug_.find(c.technical, technical + 1), std::string::npos) << "once: " << debug_;
+    if (!c.shown) {
+      EXPECT_TRUE(reports_.empty()) << c.name;
+      continue;
+    }
     ASSERT_EQ(reports_.size(), 1u) << c.name;
-    EXPECT_EQ(reports_[0].rfind(c.report, 0), 0u) << reports_[0];
+    EXPECT_EQ(reports_[0], "[SystemError]|" + VelaProblemDesk::PlayerText(c.name, VelaFileTrouble::kDamaged));
   }
   Samples out = Render(kBlock);  // the music plays on
   EXPECT_EQ(Left(out, kBlock - 1), 0.25f);
@@ -250,7 +262,7 @@ TEST_F(PcmVoiceTest, KeptSoundsAreDecodedOnceAndPlayedFromMemory) {
   EXPECT_EQ(Left(out, 0), 0.25f);
   EXPECT_EQ(SoundingLength(out), 500u);
   EXPECT_LT(Voice()->Open("se/click.wav", 0), 0) << "without the flag the file is read";
-  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(Skipped("se/click.wav"), 1);
 }
 
 // The game thread decodes ahead by the ring's length: a frame that takes

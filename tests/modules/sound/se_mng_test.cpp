@@ -46,7 +46,7 @@ TEST_F(SeMngTest, EffectsPlayUnderHandlesUntilTheyEnd) {
   uint32_t handle = 99;
   EXPECT_LT(effects_->Play("se/none.wav", 0, &handle), 0);
   EXPECT_EQ(handle, 0u);
-  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(Skipped("se/none.wav"), 1);
 }
 
 TEST_F(SeMngTest, RegisteredEffectsPlayByIdWithTheirFlags) {
@@ -61,7 +61,7 @@ TEST_F(SeMngTest, RegisteredEffectsPlayByIdWithTheirFlags) {
   EXPECT_EQ(handle, 0u);
   EXPECT_EQ(effects_->Register(1, "se/missing.wav", 0), S_OK);  // read when played
   EXPECT_LT(effects_->PlayId(1, 0, nullptr), 0);
-  EXPECT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(Skipped("se/missing.wav"), 1);
 }
 
 TEST_F(SeMngTest, LoopsRunUntilStoppedWithTheirFadeOut) {

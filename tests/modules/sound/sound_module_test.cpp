@@ -20,11 +20,16 @@ class SoundModule : public testing::Test {
       boxes_.push_back(std::string(title) + "|" + std::string(text));
       return platform::BoxAnswer::kOk;
     });
+    platform::SetDebugOutputHook([this](std::string_view text) { debug_ += text; });
   }
-  void TearDown() override { platform::SetMessageBoxHook(nullptr); }
+  void TearDown() override {
+    platform::SetMessageBoxHook(nullptr);
+    platform::SetDebugOutputHook(nullptr);
+  }
 
   VelaInterfaceMngScope scope_{VelaRegisterStorageClasses};
   std::vector<std::string> boxes_;
+  std::string debug_;
 };
 
 TEST_F(SoundModule, RegistersTheDeviceAndBothManagers) {
@@ -38,7 +43,9 @@ TEST_F(SoundModule, RegistersTheDeviceAndBothManagers) {
   EXPECT_EQ(effects->Init(device.get()), S_OK);
   EXPECT_LT(music->Play("music/none.wav", true, 0, 0, 0), 0);
   EXPECT_FALSE(music->IsPlaying());
-  ASSERT_EQ(boxes_.size(), 1u);  // the missing file
+  // The missing file is named in the debugger output (music is optional).
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_NE(debug_.find("ファイルが開けません music/none.wav"), std::string::npos) << debug_;
 }
 
 TEST_F(SoundModule, WithoutAnAudioDeviceInitFailsQuietly) {

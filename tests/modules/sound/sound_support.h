@@ -124,8 +124,21 @@ class SoundTest : public testing::Test {
       reports_.push_back(std::string(title) + "|" + std::string(text));
       return platform::BoxAnswer::kOk;
     });
+    platform::SetDebugOutputHook([this](std::string_view text) { debug_ += text; });
   }
-  void TearDown() override { platform::SetMessageBoxHook(nullptr); }
+  void TearDown() override {
+    platform::SetMessageBoxHook(nullptr);
+    platform::SetDebugOutputHook(nullptr);
+  }
+
+  // How often the debugger output said that the sound file is not there (a
+  // missing sound is skipped without a box).
+  int Skipped(const std::string& name) const {
+    int count = 0;
+    const std::string line = "ファイルが開けません " + name + "\n";
+    for (size_t at = debug_.find(line); at != std::string::npos; at = debug_.find(line, at + 1)) ++count;
+    return count;
+  }
 
   // Writes a file of the game by its logical name ("se/a.wav").
   void WriteSound(const std::string& name, const Bytes& bytes) {
@@ -166,7 +179,8 @@ class SoundTest : public testing::Test {
   VelaInterfaceMngScope scope_{VelaRegisterStorageClasses};
   stream_test::TempDir root_;
   ref_ptr<VelaPcmDevice> device_{new VelaPcmDevice()};
-  std::vector<std::string> reports_;
+  std::vector<std::string> reports_;  // the boxes shown
+  std::string debug_;                 // the debugger output
 };
 
 }  // namespace sound_test

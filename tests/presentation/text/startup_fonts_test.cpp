@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/component/guids.h"
+#include "framework/component/output.h"
 #include "platform/system_fonts.h"
 #include "platform/text_codec.h"
 #include "presentation/bg_mng.h"
@@ -171,7 +172,7 @@ TEST_F(StartupFontsTest, MissingFilesAreReportedAndEverySetIsStillRegistered) {
   auto shown = [this](const std::string& text) { return std::count(messages.begin(), messages.end(), text); };
   EXPECT_EQ(shown("VelaLoadStartupFonts フォントファイルを読み込めません (pic/font/text.ft)"), 1);
   EXPECT_EQ(shown("VelaLoadStartupFonts フォントファイルを読み込めません (pic/font/name.ft)"), 1);
-  EXPECT_EQ(shown("ファイルがオープンできません (parts/gaiji/heart24.pgx)"), 1);
+  EXPECT_EQ(shown(VelaProblemDesk::PlayerText("parts/gaiji/heart24.pgx", VelaFileTrouble::kMissing)), 1);
   for (int row = 0; row < kVelaSpeakerRows; ++row) EXPECT_TRUE(SetOf(vela_id::kSpeakerMessageFontSets[row]).first);
   EXPECT_TRUE(SetOf(vela_id::kNameFontSet).first);
   EXPECT_EQ(VelaLoadStartupFonts(nullptr, nullptr), E_FAIL);

@@ -208,14 +208,15 @@ TEST(EngineCsv, ConvertsRealLibreOfficeExportsAlike) {
 vela_test::CommandRun RunTool(const std::string& arguments) { return vela_test::RunProgram(VELA_CSV_TOOL, arguments); }
 
 // The tool as an author runs it: a file with an error is named by row,
-// column and header and is not written; the others are.
+// column and header and is not written; the others are, into a folder made
+// for them.
 TEST(CsvTool, WritesWhatConvertsAndNamesWhatDoesNot) {
   vela_test::TempFolder folder;
   std::ofstream(folder.File("good.csv")) << U8(u8"%line%,%text%\n1,\"a,b\"\n");
   std::ofstream(folder.File("bad.csv")) << U8(u8"%line%,%text%\n1,大好き♡\n");
   std::ofstream(folder.File("number.csv")) << U8(u8"%line%,%text%\n1,001\n");
-  std::filesystem::create_directory(folder.File("out"));
-  const std::string out = "-d '" + folder.File("out") + "' ";
+  // -d makes the folder, and the folders above it, when they do not exist.
+  const std::string out = "-d '" + folder.File("out/scenario") + "' ";
   auto path = [&](const char* name) { return "'" + folder.File(name) + "' "; };
 
   vela_test::CommandRun run = RunTool(out + path("good.csv") + path("bad.csv") + path("number.csv"));
@@ -224,17 +225,20 @@ TEST(CsvTool, WritesWhatConvertsAndNamesWhatDoesNot) {
   const std::string heart = U8(u8"bad.csv: row 2, column B (%text%): \"♡\" (U+2661) cannot be written in Shift-JIS");
   EXPECT_NE(run.output.find(heart), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("number.csv: row 2, column B (%text%): warning: \"001\""), std::string::npos) << run.output;
-  EXPECT_EQ(ReadFile(folder.File("out/good.csv")), "%line%,%text%\r\n1,\"a,b\"\r\n");
-  EXPECT_TRUE(std::filesystem::exists(folder.File("out/number.csv")));
-  EXPECT_FALSE(std::filesystem::exists(folder.File("out/bad.csv")));
+  EXPECT_EQ(ReadFile(folder.File("out/scenario/good.csv")), "%line%,%text%\r\n1,\"a,b\"\r\n");
+  EXPECT_TRUE(std::filesystem::exists(folder.File("out/scenario/number.csv")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out/scenario/bad.csv")));
 
-  std::filesystem::remove(folder.File("out/number.csv"));
+  std::filesystem::remove(folder.File("out/scenario/number.csv"));
   EXPECT_EQ(RunTool("--warnings-as-errors " + out + path("number.csv")).status, 1);
-  EXPECT_FALSE(std::filesystem::exists(folder.File("out/number.csv")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("out/scenario/number.csv")));
 
   EXPECT_EQ(RunTool(path("good.csv") + path("number.csv")).status, 2);  // two inputs need -d
   EXPECT_EQ(RunTool("--from latin1 " + path("good.csv")).status, 2);
   EXPECT_EQ(RunTool("").status, 2);
+  // A file where the folder would be: nothing can be written.
+  std::ofstream(folder.File("taken")) << "x";
+  EXPECT_EQ(RunTool("-d '" + folder.File("taken") + "' " + path("good.csv")).status, 1);
 }
 
 #endif  // VELA_CSV_TOOL

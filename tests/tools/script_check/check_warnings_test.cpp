@@ -40,7 +40,7 @@ class CheckWarningsTest : public StoryTest {
     rows.insert(rows.end(), c.main.begin(), c.main.end());
     for (const auto& [name, table] : c.tables) WriteFile(name + ".csv", table);
     EXPECT_EQ(Load({{"main", rows}}), S_OK) << AllMessages();
-    return VelaFindCheckWarnings(*engine_);
+    return VelaFindCheckWarnings(*engine_, "start");
   }
 };
 
