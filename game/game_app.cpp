@@ -120,7 +120,10 @@ VelaResult VelaGameApp::Setup() {
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
   engine_->SetFrameHost(&Host());
-  VelaRegisterScreens(screens_, *engine_);
+  if (screen_registration_)
+    screen_registration_(screens_, *engine_);
+  else
+    VelaRegisterScreens(screens_, *engine_);
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), identity_.identification);
@@ -234,10 +237,11 @@ void VelaGameApp::OnTitleChoice(int32_t choice) {
       break;
     }
     case kTitleChoiceConfig:
-    case kTitleChoiceVolume:
+    case kTitleChoiceVolume: {
       Fade(600);
       screens_.Open(choice == kTitleChoiceConfig ? VelaScreenId::kConfig : VelaScreenId::kVolume, {Host()});
       break;
+    }
     case kTitleChoiceGallery:
       Fade(700);
       engine_->NewGame("");

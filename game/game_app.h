@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,8 +85,11 @@ class VelaGameApp : public VelaApp {
   // gives the application back; it must outlive its use).
   IGFrameHost& Host() { return frame_host_ ? *frame_host_ : *this; }
   void SetFrameHost(IGFrameHost* host);
-  // The screens around the story; Setup registers the game's.
+  // The screens around the story; Setup registers the game's, through the
+  // registration given (VelaRegisterScreens unless a test gives its own).
   VelaScreenCatalogue& Screens() { return screens_; }
+  using ScreenRegistration = std::function<void(VelaScreenCatalogue&, VelaScenario&)>;
+  void SetScreenRegistration(ScreenRegistration registration) { screen_registration_ = std::move(registration); }
   // An engine made elsewhere (tests); Setup makes its own otherwise.
   void SetScenario(ref_ptr<VelaScenario> engine);
   // The authors' options: a debug entry instead of the title, live editing.
@@ -155,6 +159,7 @@ class VelaGameApp : public VelaApp {
   std::unique_ptr<VelaGameServices> services_;
   IGFrameHost* frame_host_ = nullptr;
   VelaScreenCatalogue screens_;
+  ScreenRegistration screen_registration_;
   ref_ptr<VelaScenario> engine_;
   ref_ptr<IGRequestHandler> system_requests_;
   VelaStartupFonts fonts_;

@@ -4,6 +4,7 @@
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/config_screen.h"
 #include "screens/history_screen.h"
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"
@@ -35,14 +36,17 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
       return VelaShowSaveLoadScreen(call.host, mode, parts);
     };
   };
-  // A screen registered before (a test's) is kept.
-  if (!screens.IsAvailable(VelaScreenId::kSave))
-    screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
-  if (!screens.IsAvailable(VelaScreenId::kLoad))
-    screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
-  if (!screens.IsAvailable(VelaScreenId::kHistory))
-    screens.Register(VelaScreenId::kHistory, [&engine](const VelaScreenCall& call) {
-      if (!call.stage) return VelaScreenOutcome::kUnavailable;
-      return VelaShowHistory(call.host, call.history, engine, *call.stage);
-    });
+  screens.Register(VelaScreenId::kSave, save_screen(VelaSaveMode::kSave));
+  screens.Register(VelaScreenId::kLoad, save_screen(VelaSaveMode::kLoad));
+  screens.Register(VelaScreenId::kHistory, [&engine](const VelaScreenCall& call) {
+    if (!call.stage) return VelaScreenOutcome::kUnavailable;
+    return VelaShowHistory(call.host, call.history, engine, *call.stage);
+  });
+  const auto settings = [&engine](VelaConfigPage page) {
+    return [&engine, page](const VelaScreenCall& call) {
+      return VelaShowConfigScreen(call.host, engine.Config(), page, {VelaReadSpeakers(engine.GetTableCDB()), {}});
+    };
+  };
+  screens.Register(VelaScreenId::kConfig, settings(VelaConfigPage::kGame));
+  screens.Register(VelaScreenId::kVolume, settings(VelaConfigPage::kSound));
 }

@@ -7,6 +7,7 @@
 #include "framework/jobs/interactive_sprite.h"
 #include "framework/jobs/sprite.h"
 #include "platform/keys.h"
+#include "scenario/key_bindings.h"
 #include "scenario/performer_interface.h"
 #include "scenario/scenario.h"
 #include "scenario/story_state.h"
@@ -229,11 +230,11 @@ void VelaConfig::ApplyKeyConfig() {
   IGInput* input = Host() ? Host()->Input() : nullptr;
   if (!input) return;
   // Nothing of an older binding may survive, the gamepad's included: every
-  // code is made again from its defaults.
+  // code is made again from its defaults and the keys the player chose.
   for (const VelaActionBinding& binding : VelaDefaultActionBindings()) input->RemoveCode(binding.code);
   for (const VelaActionBinding& binding : VelaDefaultActionBindings()) {
     input->SetRepeat(binding.code, binding.repeat);
-    for (uint32_t key : binding.keys) input->AddKey(binding.code, key);
+    for (uint32_t key : VelaKeysOfAction(Tree(), binding.code, binding.keys)) input->AddKey(binding.code, key);
   }
   const struct {
     const char* setting;

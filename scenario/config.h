@@ -86,8 +86,9 @@ class VelaConfig {
   // (which config.cfg gave the window): the key configuration, mouse hiding
   // and frame pacing, so that saved settings act from the first frame.
   void ApplyStartSettings();
-  // Binds the action codes: the default keys and gamepad buttons, and the
-  // right and middle buttons as the settings say.
+  // Binds the action codes: the default keys and gamepad buttons with the
+  // player's own keys in their place (key_bindings.h), and the right and
+  // middle buttons as the settings say.
   void ApplyKeyConfig();
   void ApplyMouseHiding();
   void ApplyFramePeriods();
@@ -103,8 +104,11 @@ class VelaConfig {
   // volume/name/その他).
   int32_t VoiceVolume(int32_t volume, std::string_view speaker) const;
 
- private:
+  // The configuration tree (the global CDB's "config"), null before the
+  // engine has one.
   IGCDBNode* Tree() const;
+
+ private:
   IGFrameHost* Host() const;
   std::string Text(std::string_view key) const;
   int32_t Integer(std::string_view key) const;

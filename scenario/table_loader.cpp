@@ -184,6 +184,27 @@ VelaResult LoadProject(IGCDBNode* tables, const VelaCsvRead& table) {
   return S_OK;
 }
 
+// The speakers whose voices the player may set apart (the sound settings),
+// in the table's order: the name the story gives as the true name (and the
+// settings show), an identifier, and a voice file to sample.
+VelaResult LoadSpeaker(IGCDBNode* tables, const VelaCsvRead& table) {
+  enum { kName, kId, kVoice };
+  auto col = FindColumns(table, {"%name%", "%id%", "%voice%"});
+  if (!HasRequired(col, 1, "列定義が異常です（speaker table)")) return E_FAIL;
+  IGCDBDataStringArray* names = tables->GetStringArray("speaker/names");
+  IGCDBDataStringArray* ids = tables->GetStringArray("speaker/ids");
+  IGCDBDataStringArray* voices = tables->GetStringArray("speaker/voices");
+  int count = 0;
+  for (int row = 1; row < table.GetRowCount(); ++row) {
+    if (table.IsEmpty(col[kName], row)) continue;
+    names->SetAt(table.GetString(col[kName], row), count);
+    ids->SetAt(col[kId] >= 0 ? table.GetString(col[kId], row) : std::string(), count);
+    voices->SetAt(col[kVoice] >= 0 ? table.GetString(col[kVoice], row) : std::string(), count);
+    ++count;
+  }
+  return S_OK;
+}
+
 // ---- _stand ----------------------------------------------------------------
 
 struct Character {
@@ -268,7 +289,7 @@ VelaResult VelaLoadTables(IGCDBNode* tables, VelaLoadNotes* notes) {
   static const TableLoader kLoaders[] = {
       {"_cg", LoadCg},         {"_bg", LoadBg},           {"_stand", LoadStand},
       {"_music", LoadMusic},   {"_event", LoadEvent},     {"_variable", LoadVariable},
-      {"_define", LoadDefine}, {"_project", LoadProject},
+      {"_define", LoadDefine}, {"_project", LoadProject}, {"_speaker", LoadSpeaker},
   };
   for (const TableLoader& loader : kLoaders) {
     VelaCsvRead table;

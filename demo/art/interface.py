@@ -224,7 +224,9 @@ def common_parts():
     buttons = []
     for i, label in enumerate(labels):
         col, row = i % 3, i // 3
-        buttons.append(((col * 128, row * 48, col * 128 + 120, row * 48 + 40), label))
+        # The sample button sits on the sound page's 30-pixel rows.
+        w, h = (80, 28) if label == "試聴" else (120, 40)
+        buttons.append(((col * 128, row * 48, col * 128 + w, row * 48 + h), label))
     out["common/cmn_buttons"] = six_cell_buttons(
         376, 136, buttons, "the common buttons: 0 yes, 1 no, 2 OK, 3 cancel, 4 decide, 5 change, 6 defaults, "
         "7 sample, 8 the standard name", font_size=17)
@@ -581,53 +583,6 @@ def save_parts():
     return out
 
 
-# ---------------------------------------------------------------- configuration (config/)
-
-def config_parts():
-    out = {}
-    window = Picture(440, 260, comment="the configuration window (stretched through %zoom); its title and buttons in "
-                     "the unstretched picture, the buttons kept at the bottom")
-    panel(window.ctx, 0, 0, 440, 260, r=16, alpha=0.95)
-    window.layer("%zoom", (40, 56, 400, 196), option="true;true")
-    window.layer("%text", (24, 12, 416, 48))
-    window.layer("%default", (16, 208, 136, 248))
-    window.layer("%ok", (168, 208, 288, 248))
-    window.layer("%cancel", (304, 208, 424, 248))
-    out["config/cfg_window"] = window
-
-    def drop(ctx, rect, colour):
-        l, t, r, b = rect
-        polygon(ctx, [(r - 24, t + 12), (r - 10, t + 12), (r - 17, b - 11)])
-        fill(ctx, colour)
-
-    out["config/cfg_textbtn"] = single_button(200, 32, drop, "the button that opens a list of choices", r=6)
-    base = Picture(220, 24, cells=6, comment="a slider's base")
-    for i, state in enumerate(STATES):
-        with base.cell(i) as ctx:
-            rounded_rect(ctx, 0, 8, 220, 8, 4)
-            fill(ctx, rgb("#8090B0") if not state.startswith("disable") else rgb("#50586A"))
-            if "focus" in state:
-                rounded_rect(ctx, 0, 8, 220, 8, 4)
-                ctx.set_source_rgba(*GOLD)
-                ctx.set_line_width(1.5)
-                ctx.stroke()
-    out["config/cfg_slider_base"] = base
-    pick = Picture(16, 24, cells=4, comment="a slider's knob: normal, focused, pressed, disabled")
-    for i, colour in enumerate([WHITE, GOLD, mix(GOLD, rgb("#FFFFFF"), 0.5), rgb("#7A8090")]):
-        with pick.cell(i) as ctx:
-            rounded_rect(ctx, 2, 1, 12, 22, 4)
-            fill_stroke(ctx, colour, NAVY, 1.5)
-    out["config/cfg_pick"] = pick
-    bar = Picture(220, 24, cells=2, comment="a slider's bar: cell 0 empty, cell 1 filled; the knob moves in %sld_area")
-    for i in range(2):
-        with bar.cell(i) as ctx:
-            rounded_rect(ctx, 4, 8, 212, 8, 4)
-            fill(ctx, rgb("#8090B0") if i == 0 else GOLD)
-    bar.layer("%sld_area", (10, 0, 210, 24))
-    out["config/cfg_slider_bar"] = bar
-    return out
-
-
 # ---------------------------------------------------------------- gallery (memory/)
 
 def memory_parts():
@@ -737,8 +692,9 @@ def history_parts():
 
 def all_parts(backgrounds):
     """name -> Picture of every screen part, names relative to parts/."""
+    import config_art  # it builds on this module's helpers
     parts = {}
     for group in (frame_parts(), common_parts(), toolbar_parts(), title_parts(backgrounds), save_parts(),
-                  config_parts(), memory_parts(), history_parts()):
+                  config_art.config_parts(), memory_parts(), history_parts()):
         parts.update(group)
     return parts

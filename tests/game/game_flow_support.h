@@ -248,6 +248,8 @@ class FlowTest : public SaveFolderTest {
     host_.sound_effects = ref_ptr<IGSeMng>(new LoggedSounds(&services_->log));
     host_.keys->any_pressed = true;  // the opening wait ends at once
     app_->SetFrameHost(&host_);
+    // The game's set-up registers the test's screens, none until UseScreens.
+    app_->SetScreenRegistration([](VelaScreenCatalogue&, VelaScenario&) {});
   }
   void TearDown() override {
     if (app_ && app_->GetScenario() && app_->GetScenario()->GetSystemCDB()) app_->GetScenario()->Terminate();
@@ -289,14 +291,19 @@ class FlowTest : public SaveFolderTest {
         {VelaScreenId::kConfig, "config screen"}, {VelaScreenId::kVolume, "volume screen"},
         {VelaScreenId::kGallery, "gallery"},      {VelaScreenId::kSystemMenu, "system menu"},
     };
-    for (const auto& [id, name] : screens) {
-      app_->Screens().Register(id, [this, id, name, outcome](const VelaScreenCall& call) {
-        services_->log.push_back(name);
-        EXPECT_EQ(&call.host, &host_) << name;
-        if (id == VelaScreenId::kLoad && on_load_screen) return on_load_screen(Engine());
-        return outcome;
-      });
-    }
+    auto registration = [this, screens, outcome](VelaScreenCatalogue& catalogue) {
+      for (const auto& [id, name] : screens) {
+        catalogue.Register(id, [this, id, name, outcome](const VelaScreenCall& call) {
+          services_->log.push_back(name);
+          EXPECT_EQ(&call.host, &host_) << name;
+          if (id == VelaScreenId::kLoad && on_load_screen) return on_load_screen(Engine());
+          return outcome;
+        });
+      }
+    };
+    registration(app_->Screens());
+    app_->SetScreenRegistration(
+        [registration](VelaScreenCatalogue& catalogue, VelaScenario&) { registration(catalogue); });
   }
 
   vela_test::FakeFrameHost host_;

@@ -176,8 +176,6 @@ TEST_F(FlowTest, ALoadFromTheTitleThatFailsShowsTheNoticeAndReturns) {
 
 TEST_F(FlowTest, TitleChoicesOfScreensNotBuiltSayTheyAreNotThere) {
   UseStory(StoryEndingWith("nanami"));
-  // The load screen is built: it opens (here in a frame that cannot wait,
-  // so it closes at once) instead of a notice.
   services_->titles = {kTitleChoiceLoad, kTitleChoiceConfig, kTitleChoiceVolume, kTitleChoiceGallery};
   app_->Main();
   std::vector<std::string> expected = {"logo"};
@@ -185,6 +183,7 @@ TEST_F(FlowTest, TitleChoicesOfScreensNotBuiltSayTheyAreNotThere) {
   expected.insert(expected.end(), {
                                       "title 0",
                                       "fade 1200",
+                                      "notice ロード画面はまだありません 2000",
                                       "title 0",
                                       "fade 600",
                                       "notice 設定画面はまだありません 2000",

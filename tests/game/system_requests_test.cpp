@@ -244,3 +244,19 @@ TEST_F(RequestTest, AQuickSaveAskedDuringANotBuiltNoticeIsMadeAfterIt) {
 
 }  // namespace
 }  // namespace flow_test
+
+namespace flow_test {
+namespace {
+
+// The game has the settings screens: the title's せってい, the system menu's
+// ゲーム設定 and 音響設定 and the toolbar's volume request offer them.
+TEST(GameScreensTest, TheGameRegistersTheSettingsScreens) {
+  VelaScreenCatalogue screens;
+  ref_ptr<VelaScenario> engine(new VelaScenario());
+  VelaRegisterScreens(screens, *engine);
+  for (VelaScreenId id : {VelaScreenId::kConfig, VelaScreenId::kVolume, VelaScreenId::kSystemMenu})
+    EXPECT_TRUE(screens.IsAvailable(id)) << VelaScreenInfoOf(id).name;
+}
+
+}  // namespace
+}  // namespace flow_test

@@ -234,6 +234,7 @@ TEST_F(ConfigTest, TheSavedSettingsActFromTheStart) {
   Set("screen/mouse_hide", "2sec");
   Set("system/cpu_share", "-1");
   Set("key_config/middle_button", "window_hide");
+  Set("key_config/key/skip", 'K');
   Set("screen/screen", "full32");
   ASSERT_EQ(engine_->SaveGlobal(), S_OK);
   FakeDevices started;
@@ -244,6 +245,8 @@ TEST_F(ConfigTest, TheSavedSettingsActFromTheStart) {
   EXPECT_EQ(started.host.frame_periods, (std::vector<std::pair<uint32_t, uint32_t>>{{15, 50}}));
   const std::vector<uint32_t>& hide_keys = started.input->bindings[kActionHideWindow].keys;
   EXPECT_NE(std::find(hide_keys.begin(), hide_keys.end(), platform::VK_MBUTTON), hide_keys.end());
+  // The key the player gave skip in place of Shift.
+  EXPECT_EQ(started.input->bindings[kActionSkip].keys, (std::vector<uint32_t>{platform::kPadLeftTrigger, 'K'}));
   EXPECT_TRUE(started.display->changes.empty());
   engine->Terminate();
 }
