@@ -88,7 +88,9 @@ VelaResult VelaGameApp::Setup() {
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
   engine_->SetFrameHost(&Host());
-  VelaRegisterScreens(screens_, *engine_);
+  VelaRegisterScreens(screens_, *engine_, [this] {
+    return services_->StartStory(*engine_, screens_, [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
+  });
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), kVelaAppName);

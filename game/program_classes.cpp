@@ -1,8 +1,10 @@
 #include "game/program_classes.h"
 
+#include "game/gallery_story_replay.h"
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/gallery.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
 
@@ -15,9 +17,13 @@ void VelaRegisterProgramClasses(IGInterfaceMng& manager) {
 // One line a screen: the screen's function, given the frame it runs in and
 // the part of the engine it works on. A screen not registered here is not
 // offered, and asking for it tells the player it is not built yet.
-void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
+void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine, VelaStoryRunMaker story_runs) {
   screens.Register(VelaScreenId::kSystemMenu, [&screens, &engine](const VelaScreenCall& call) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
+  });
+  screens.Register(VelaScreenId::kGallery, [&engine, story_runs](const VelaScreenCall& call) {
+    VelaGalleryStoryReplay replay(engine, story_runs);
+    return VelaShowGallery(call.host, {engine.GetTableCDB(), engine.GetGlobalCDB(), &replay});
   });
 }

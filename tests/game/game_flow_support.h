@@ -157,7 +157,10 @@ class FakeServices final : public VelaGameServices {
   void ShowNotice(const char* message, int32_t ms, VelaScenario*) override {
     log.push_back(std::string("notice ") + message + " " + std::to_string(ms));
   }
-  void ShowLogo(IGCDBNode*) override { log.push_back("logo"); }
+  void ShowLogo(IGCDBNode*) override {
+    log.push_back("logo");
+    if (on_logo) on_logo();
+  }
   int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet&) override {
     log.push_back("title " + std::to_string(exit_flags_sum));
     if (titles.empty()) return kTitleChoiceQuit;
@@ -192,6 +195,8 @@ class FakeServices final : public VelaGameServices {
   std::deque<int32_t> titles;
   std::deque<bool> answers;
   std::map<std::string, std::function<int(VelaScenario&)>> on_page;
+  // Runs when the logo shows, once the game has registered its screens.
+  std::function<void()> on_logo;
   std::vector<ref_ptr<ScriptedPerformer>> performers;
 
  private:
@@ -257,7 +262,12 @@ class FlowTest : public SaveFolderTest {
   // Screens that log their openings ("save screen", "load screen", "config
   // screen", "volume screen", "gallery", "system menu") and end with the
   // outcome; the load screen runs on_load_screen when it is given.
+  // They are registered again once Setup has registered the game's own.
   void UseScreens(VelaScreenOutcome outcome = VelaScreenOutcome::kClosed) {
+    RegisterFakeScreens(outcome);
+    services_->on_logo = [this, outcome] { RegisterFakeScreens(outcome); };
+  }
+  void RegisterFakeScreens(VelaScreenOutcome outcome) {
     const std::pair<VelaScreenId, const char*> screens[] = {
         {VelaScreenId::kSave, "save screen"},     {VelaScreenId::kLoad, "load screen"},
         {VelaScreenId::kConfig, "config screen"}, {VelaScreenId::kVolume, "volume screen"},

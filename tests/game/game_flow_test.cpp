@@ -185,8 +185,7 @@ TEST_F(FlowTest, TitleChoicesOfScreensNotBuiltSayTheyAreNotThere) {
                                       "fade 600",
                                       "notice 設定画面はまだありません 2000",
                                       "title 0",
-                                      "fade 700",
-                                      "notice ギャラリーはまだありません 2000",
+                                      "fade 700",  // the gallery (its pictures are missing)
                                       "title 0",
                                       "fade 1200",
                                   });
