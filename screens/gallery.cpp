@@ -68,7 +68,7 @@ VelaScreenOutcome VelaShowGallery(IGFrameHost& host, const VelaGallerySources& s
 }
 
 VelaGalleryScreen::VelaGalleryScreen(IGFrameHost& host, const VelaGallerySources& sources)
-    : host_(host), sources_(sources), data_(VelaGalleryData::Build(sources.table, sources.global)) {}
+    : host_(host), sources_(sources) {}
 
 VelaGalleryScreen::~VelaGalleryScreen() {
   if (viewer_) viewer_->Remove();
@@ -85,6 +85,7 @@ void VelaGalleryScreen::AddPicture(IGBg* picture, const VelaRect& place, int32_t
 }
 
 bool VelaGalleryScreen::Build() {
+  data_ = VelaGalleryData::Build(sources_.table, sources_.global);
   ref_ptr<IGBg> layout = VelaLoadBg(kWindowPicture);
   ref_ptr<IGBg> background = VelaLoadBg(kBackground);
   digit_picture_ = VelaLoadBg(kDigitPicture);
@@ -186,6 +187,10 @@ VelaScreenOutcome VelaGalleryScreen::Run() {
 }
 
 bool VelaGalleryScreen::Poll() {
+  // A new slot takes the focus once it has been shown in a frame.
+  if (pending_focus_ >= 0 && pending_focus_ < static_cast<int32_t>(slots_.size()))
+    slots_[pending_focus_].button->SetFocus();
+  pending_focus_ = -1;
   IGInput* input = host_.Input();
   if (return_button_->IsConfirmed() || Triggered(input, kActionCancel)) return false;
   for (int32_t i = 0; i < kVelaGalleryModeCount; ++i)
@@ -248,8 +253,7 @@ void VelaGalleryScreen::SetMode(VelaGalleryMode mode) {
     const int32_t chosen = selected_track_ >= 0 ? selected_track_ : static_cast<int32_t>(data_.PreselectedTrack());
     first_line_ = std::max(0, chosen / columns_ - (SlotCount() / columns_ - 1));
     ShowList();
-    if (const int32_t slot = chosen - first_line_ * columns_; slot >= 0 && slot < static_cast<int32_t>(slots_.size()))
-      slots_[slot].button->SetFocus();
+    pending_focus_ = chosen - first_line_ * columns_;
   } else {
     SetCategory(category_);
   }
@@ -313,7 +317,9 @@ void VelaGalleryScreen::ShowList() {
   }
   slots_.clear();
   const std::vector<Item> items = Items();
-  const VelaNavigation navigation = VelaSearchingNavigation();
+  const int32_t lines_shown = SlotCount() / columns_;
+  const bool more_above = first_line_ > 0;
+  const bool more_below = first_line_ + lines_shown < LineCount();
   for (int32_t i = 0; i < SlotCount(); ++i) {
     const size_t index = static_cast<size_t>(first_line_ * columns_ + i);
     if (index >= items.size()) break;
@@ -323,6 +329,11 @@ void VelaGalleryScreen::ShowList() {
     if (!slot.button) break;  // the picture manager names the missing frame
     const VelaRect& place = slot_places_[i];
     slot.button->SetPos(place.left, place.top, 0);
+    // At the list's edge the arrow is left to ScrollByKeys when there is
+    // more of the list that way.
+    VelaNavigation navigation = VelaSearchingNavigation();
+    if (i / columns_ == 0 && more_above) navigation.up = VelaNavTarget{};
+    if (i / columns_ == lines_shown - 1 && more_below) navigation.down = VelaNavTarget{};
     slot.button->SetNavigation(&navigation);
     slot.button->SetEnable(item.enabled);
     slot.button->SetOn(item.on);
@@ -345,15 +356,13 @@ void VelaGalleryScreen::ShowList() {
     window_->AddChild(slot.button.get(), kItemPriority);
     slots_.push_back(std::move(slot));
   }
-  if (focused_slot >= 0) {
-    // The slot keeps the focus when it still shows an item that takes it.
-    for (int32_t i = std::min(focused_slot, static_cast<int32_t>(slots_.size()) - 1); i >= 0; --i)
-      if (slots_[i].button->IsEnabled()) {
-        slots_[i].button->SetFocus();
-        break;
-      }
-  }
-  focus_before_ = host_.Focus();
+  // The slot keeps the focus when it still shows an item that takes it.
+  pending_focus_ = -1;
+  for (int32_t i = std::min(focused_slot, static_cast<int32_t>(slots_.size()) - 1); i >= 0; --i)
+    if (slots_[i].button->IsEnabled()) {
+      pending_focus_ = i;
+      break;
+    }
   ShowKnob();
 }
 

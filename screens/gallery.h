@@ -160,6 +160,7 @@ class VelaGalleryScreen {
   int32_t shown_percent_ = -1;
   bool leave_ = false;
   IGSprite* focus_before_ = nullptr;
+  int32_t pending_focus_ = -1;  // the slot to take the focus in the next frame
 
   ref_ptr<VelaDialogWindow> window_;
   ref_ptr<IGSpriteBg> background_, frame_, title_back_, title_, sub_window_, completion_, music_window_, track_, knob_;
