@@ -22,7 +22,7 @@ constexpr int32_t kReplayMusicFadeMs = 700;
 constexpr int32_t kWhitePriority = 100;
 // The parts' priorities inside the window.
 constexpr int32_t kBackgroundPriority = 0, kFramePriority = 10, kPlatePriority = 20, kMusicWindowPriority = 25,
-                  kItemPriority = 30, kButtonPriority = 40, kThumbnailPriority = 5;
+                  kItemPriority = 30, kThumbnailPriority = 35, kButtonPriority = 40;
 // A viewer step moves the picture a quarter of the screen.
 constexpr int32_t kViewerStepX = kScreenWidth / 4, kViewerStepY = kScreenHeight / 4;
 constexpr int32_t kCaptionHeight = 24;
@@ -313,6 +313,7 @@ void VelaGalleryScreen::ShowList() {
   for (size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].button.get() == host_.Focus()) focused_slot = static_cast<int32_t>(i);
     slots_[i].button->Remove();
+    if (slots_[i].thumbnail) slots_[i].thumbnail->Remove();
     if (slots_[i].caption) slots_[i].caption->Remove();
   }
   slots_.clear();
@@ -341,8 +342,10 @@ void VelaGalleryScreen::ShowList() {
       ref_ptr<IGSpriteBg> sprite = MakePictureSprite(thumbnail.get());
       const VelaSize size = CellSize(thumbnail.get());
       if (sprite) {
-        sprite->SetPos((place.Width() - size.width) / 2, (place.Height() - size.height) / 2, 0);
-        slot.button->AddChild(sprite.get(), kThumbnailPriority);
+        sprite->SetPos(place.left + (place.Width() - size.width) / 2, place.top + (place.Height() - size.height) / 2,
+                       0);
+        window_->AddChild(sprite.get(), kThumbnailPriority);
+        slot.thumbnail = sprite;
       }
     }
     const VelaRect& caption_place = caption_places_[i];
@@ -400,6 +403,10 @@ void VelaGalleryScreen::ShowPercent() {
   }
 }
 
+IGSpriteBg* VelaGalleryScreen::SlotThumbnail(int32_t index) const {
+  return index >= 0 && index < static_cast<int32_t>(slots_.size()) ? slots_[index].thumbnail.get() : nullptr;
+}
+
 VelaKitButton* VelaGalleryScreen::Slot(int32_t index) const {
   return index >= 0 && index < static_cast<int32_t>(slots_.size()) ? slots_[index].button.get() : nullptr;
 }
@@ -412,6 +419,11 @@ void VelaGalleryScreen::Choose(int32_t item) {
     PlayTrack(item);
     return;
   }
+  const int32_t slot = item - first_line_ * columns_;
+  Slot(slot)->SetOn(false);
+  // While the gallery is hidden nothing of it holds the focus (a focused
+  // button would take the story's keys); the slot takes it back after.
+  host_.RootJob()->SetFocus(nullptr);
   const std::vector<size_t> entries =
       mode_ == VelaGalleryMode::kPictures ? data_.RowsOf(category_) : data_.ScenesOf(category_);
   if (static_cast<size_t>(item) >= entries.size()) return;
@@ -419,6 +431,7 @@ void VelaGalleryScreen::Choose(int32_t item) {
     ViewRow(data_.Rows()[entries[item]]);
   else
     Replay(data_.Scenes()[entries[item]]);
+  pending_focus_ = slot;
 }
 
 void VelaGalleryScreen::Fade(int32_t ms) {
@@ -445,11 +458,9 @@ void VelaGalleryScreen::ViewRow(const VelaGalleryRow& row) {
   }
   if (shown) {
     host_.KeepScreen();
-    window_->SetEffect("close");
     viewer_->Remove();
     window_->SetVisible(true);
     Fade(kPictureFadeMs);
-    window_->SetEffect("");
   }
   viewer_ = nullptr;
   ShowList();

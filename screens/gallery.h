@@ -107,6 +107,8 @@ class VelaGalleryScreen {
   int32_t SelectedTrack() const { return selected_track_; }
   // The button of a list slot, of a mode, of a category; null when none.
   VelaKitButton* Slot(int32_t index) const;
+  // The thumbnail sprite shown in a slot; null when none.
+  IGSpriteBg* SlotThumbnail(int32_t index) const;
   VelaKitButton* ModeButton(int32_t index) const { return mode_buttons_[index].get(); }
   VelaKitButton* CategoryButton(int32_t index) const { return category_buttons_[index].get(); }
   VelaKitButton* ReturnButton() const { return return_button_.get(); }
@@ -123,6 +125,7 @@ class VelaGalleryScreen {
   };
   struct ListSlot {
     ref_ptr<VelaKitButton> button;
+    ref_ptr<IGSpriteBg> thumbnail;
     ref_ptr<IGSpriteBg> caption;
   };
 

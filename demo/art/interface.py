@@ -680,7 +680,7 @@ def memory_parts():
     screen.layer("%btn_up", (716, 128, 740, 152))
     screen.layer("%btn_down", (716, 516, 740, 540))
     screen.layer("%comp_win", (560, 544, 760, 576))
-    screen.layer("%percent", (660, 548, 740, 572))
+    screen.layer("%percent", (640, 548, 728, 572))
     out["memory/memory"] = screen
 
     modes = [((i * 160, 0, i * 160 + 150, 40), label) for i, label in enumerate(["CG", "シーン", "音楽"])]

@@ -38,12 +38,15 @@ class LoggedMusic final : public VelaTracked<IGMusicMng> {
   bool playing = false;
 };
 
-// A replay that marks its label read, as the scene's pages would.
+// A replay that marks its label read, as the scene's pages would, and
+// notes whether anything of the gallery held the focus (the story's keys
+// would go to it).
 class FakeReplay final : public IGGalleryReplay {
  public:
-  explicit FakeReplay(IGCDBNode* global) : global_(global) {}
+  FakeReplay(IGCDBNode* global, IGFrameHost& host) : global_(global), host_(host) {}
   void Play(const std::string& label) override {
     log.push_back("play " + label);
+    if (host_.Focus()) log.push_back("a focus was held");
     WriteLong(global_, "labels/" + label, 5);
   }
   void Stop() override { log.push_back("stop"); }
@@ -51,6 +54,7 @@ class FakeReplay final : public IGGalleryReplay {
 
  private:
   IGCDBNode* global_;
+  IGFrameHost& host_;
 };
 
 // Where the test's window puts things.
@@ -150,7 +154,7 @@ class GalleryTest : public screentest::ScreenTest {
   ref_ptr<IGCDBNode> table = vela_cdb::NewTree();
   ref_ptr<IGCDBNode> global = vela_cdb::NewTree();
   ref_ptr<LoggedMusic> music{new LoggedMusic()};
-  FakeReplay replay{global.get()};
+  FakeReplay replay{global.get(), host};
   VelaGalleryScreen gallery{host, {table.get(), global.get(), &replay}};
   std::vector<std::function<void()>> script;
 };
@@ -159,6 +163,13 @@ bool InTree(IGJob* job, IGJob* root) {
   for (; job; job = job->GetParent())
     if (job == root) return true;
   return false;
+}
+
+// The picture shown in a slot over its frame, when its sprite is drawn.
+IGBg* ThumbnailOf(const VelaGalleryScreen& gallery, int32_t slot) {
+  IGSpriteBg* sprite = gallery.SlotThumbnail(slot);
+  const SpriteState* state = sprite ? sprite->GetState() : nullptr;
+  return state && state->visible && state->width > 0 && state->alpha > 0 ? sprite->GetBg() : nullptr;
 }
 
 // Enabled slots of the list shown now.
@@ -183,6 +194,12 @@ TEST_F(GalleryTest, TheButtonsChooseTheListAndItsCategoryAndReturnLeaves) {
     EXPECT_EQ(gallery.Category(), VelaGalleryCategory::kF);
     // The row 11-13 (two seen) and the row 21 (none seen).
     EXPECT_EQ(Enabled(gallery), (std::vector<bool>{true, false}));
+    // The row stands for itself by its first seen picture; the unseen row
+    // shows its frame alone.
+    IGBg* thumbnail = ThumbnailOf(gallery, 0);
+    ref_ptr<IGBg> expected = VelaLoadBg("pic/ev/a_tn.pgx");
+    EXPECT_EQ(thumbnail, expected.get());
+    EXPECT_EQ(ThumbnailOf(gallery, 1), nullptr);
     EXPECT_TRUE(gallery.CategoryButton(1)->IsOn());
     EXPECT_FALSE(gallery.CategoryButton(0)->IsOn());
   });
@@ -262,6 +279,8 @@ TEST_F(GalleryTest, ASceneReplayEndsBackInTheGalleryWithItsMusic) {
   Wait(3);
   Then([&] {
     EXPECT_EQ(replay.log, (std::vector<std::string>{"play seen_scene", "stop"}));
+    EXPECT_TRUE(gallery.Slot(0)->IsFocused());  // back on the scene
+    EXPECT_FALSE(gallery.Slot(0)->IsOn());
     EXPECT_EQ(gallery.Mode(), VelaGalleryMode::kScenes);
     EXPECT_EQ(gallery.Category(), VelaGalleryCategory::kB);
     EXPECT_EQ(gallery.ShownPercent(), 50);
