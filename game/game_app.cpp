@@ -120,10 +120,15 @@ VelaResult VelaGameApp::Setup() {
   if (!engine_) engine_ = VelaCreate<VelaScenario>(vela_id::kScenarioClass);
   if (!engine_) engine_ = ref_ptr<VelaScenario>(new VelaScenario());
   engine_->SetFrameHost(&Host());
-  if (screen_registration_)
+  if (screen_registration_) {
     screen_registration_(screens_, *engine_);
-  else
-    VelaRegisterScreens(screens_, *engine_);
+  } else {
+    const auto story_runs = [this] {
+      return services_->StartStory(*engine_, screens_,
+                                   [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
+    };
+    VelaRegisterScreens(screens_, *engine_, story_runs, {identity_.first_name, identity_.last_name});
+  }
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();
   VelaStoreSystemDefaults(system.get(), identity_.identification);

@@ -24,10 +24,16 @@ class IGStoryRun {
   virtual IGPerformer* Performer() = 0;
   // Ends the performer's display (after KeepScreen, before the next fade).
   virtual void Stop() = 0;
+  // Takes the toolbar away before the performer stops (a gallery replay's
+  // end); Stop does it too.
+  virtual void RemoveToolbar() {}
   // The stream the performer keeps for the return to the chapter after a
   // gallery replay ends with "_AbortSubtitle_for_Memory_"; null when none.
   virtual ref_ptr<IGStream> ReturnStream() = 0;
 };
+
+// Makes the story run of a gallery replay (null when it cannot be made).
+using VelaStoryRunMaker = std::function<std::unique_ptr<IGStoryRun>()>;
 
 class VelaGameServices {
  public:

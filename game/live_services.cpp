@@ -66,12 +66,11 @@ class VelaGameStoryRun final : public IGStoryRun {
   // Nothing keeps a chapter's return point yet: a replay that ends with
   // "_AbortSubtitle_for_Memory_" goes back to the title.
   ref_ptr<IGStream> ReturnStream() override { return nullptr; }
-
- private:
-  void RemoveToolbar() {
+  void RemoveToolbar() override {
     if (toolbar_ && toolbar_->GetParent()) toolbar_->Remove();
   }
 
+ private:
   ref_ptr<VelaGamePerformer> performer_;
   ref_ptr<VelaToolbar> toolbar_;
 };

@@ -1,10 +1,12 @@
 #include "game/program_classes.h"
 
+#include "game/gallery_story_replay.h"
 #include "performer/message_text.h"
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
 #include "screens/config_screen.h"
+#include "screens/gallery.h"
 #include "screens/history_screen.h"
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"
@@ -19,7 +21,8 @@ void VelaRegisterProgramClasses(IGInterfaceMng& manager) {
 // One line a screen: the screen's function, given the frame it runs in and
 // the part of the engine it works on. A screen not registered here is not
 // offered, and asking for it tells the player it is not built yet.
-void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
+void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine, VelaStoryRunMaker story_runs,
+                         VelaHeroName hero_defaults) {
   screens.Register(VelaScreenId::kSystemMenu, [&screens, &engine](const VelaScreenCall& call) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
@@ -49,4 +52,8 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
   };
   screens.Register(VelaScreenId::kConfig, settings(VelaConfigPage::kGame));
   screens.Register(VelaScreenId::kVolume, settings(VelaConfigPage::kSound));
+  screens.Register(VelaScreenId::kGallery, [&engine, story_runs, hero_defaults](const VelaScreenCall& call) {
+    VelaGalleryStoryReplay replay(engine, story_runs, hero_defaults);
+    return VelaShowGallery(call.host, {engine.GetTableCDB(), engine.GetGlobalCDB(), &replay});
+  });
 }

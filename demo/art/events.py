@@ -1,4 +1,4 @@
-"""Event pictures of the demo (800 x 600) and their thumbnails (160 x 120)."""
+"""Event pictures of the demo (800 x 600, one panorama twice as wide) and their thumbnails (160 x 120)."""
 import math
 
 import cairo
@@ -119,12 +119,40 @@ def ev11(backgrounds):
 
 
 def ev12(backgrounds):
-    pic = Picture(W, H, comment="event 12: the promise on the breakwater")
+    # A panorama wider than the screen: the story shows its left part, the
+    # gallery's viewer scrolls along the breakwater to the lighthouse.
+    pic = Picture(2 * W, H, comment="event 12: the promise on the breakwater (a panorama, 1600 x 600)")
     ctx = pic.ctx
-    background(pic, backgrounds["breakwater_night"].surface)
-    meteor_shower(ctx, 14, seed=12)
+    paint_surface(ctx, backgrounds["breakwater_night"].surface, 0, 0)
+    ctx.save()
+    ctx.translate(2 * W, 0)
+    ctx.scale(-1, 1)  # the bay goes on, mirrored
+    paint_surface(ctx, backgrounds["breakwater_night"].surface, 0, 0)
+    ctx.restore()
+    meteor_shower(ctx, 28, seed=12, area=(0, 0, 2 * W, 380))
     silhouette(ctx, 250, 470, 1.0, rgb("#111A33"), hair="bob")
     silhouette(ctx, 360, 460, 1.1, rgb("#111A33"))
+    # The lighthouse at the far end of the breakwater, and its beam.
+    ctx.move_to(1400, 470)
+    ctx.line_to(1418, 300)
+    ctx.line_to(1442, 300)
+    ctx.line_to(1460, 470)
+    ctx.close_path()
+    fill(ctx, rgb("#E8E4DA"))
+    for k in range(3):
+        ctx.rectangle(1404 + k * 2, 340 + k * 50, 52 - k * 4, 14)
+    fill(ctx, rgb("#C23A4A"))
+    beam = cairo.LinearGradient(1430, 290, 1100, 200)
+    beam.add_color_stop_rgba(0, 1, 0.95, 0.7, 0.55)
+    beam.add_color_stop_rgba(1, 1, 0.95, 0.7, 0)
+    ctx.move_to(1430, 290)
+    ctx.line_to(1080, 170)
+    ctx.line_to(1080, 260)
+    ctx.close_path()
+    ctx.set_source(beam)
+    ctx.fill()
+    ellipse(ctx, 1430, 290, 12, 12)
+    fill(ctx, rgb("#FFF2B0"))
     return pic
 
 
@@ -208,6 +236,8 @@ def all_events(backgrounds):
         pic = make(backgrounds)
         pictures[name] = pic
         thumb = Picture(THUMB_W, THUMB_H, comment="thumbnail of " + name)
-        paint_surface(thumb.ctx, scaled(pic.surface, THUMB_W, THUMB_H))
+        # A panorama's thumbnail shows its first screen.
+        wide = pic.surface.get_width() // W
+        paint_surface(thumb.ctx, scaled(pic.surface, THUMB_W * wide, THUMB_H))
         pictures[name + "_tn"] = thumb
     return pictures

@@ -585,39 +585,76 @@ def save_parts():
 
 # ---------------------------------------------------------------- gallery (memory/)
 
+def item_frame(comment, line, star_mark=False, music=False):
+    """A list item of the gallery: a button of six cells of 176 x 136 around a 160 x 120 thumbnail."""
+    w, h = 176, 136
+    pic = Picture(w, h, cells=6, comment=comment)
+    for i, state in enumerate(STATES):
+        with pic.cell(i) as ctx:
+            disabled = state.startswith("disable")
+            focused = state in ("focus", "on_focus")
+            if music or disabled:
+                panel(ctx, 0, 0, w, h, r=8, alpha=0.85 if music else 0.6,
+                      colour=rgb("#3A4050") if disabled else NAVY)
+            if music:
+                colour = GOLD if not disabled else GREY
+                ellipse(ctx, 72, 92, 14, 10)
+                ellipse(ctx, 112, 84, 14, 10)
+                fill(ctx, colour)
+                ctx.rectangle(82, 44, 4, 48)
+                ctx.rectangle(122, 36, 4, 48)
+                fill(ctx, colour)
+                polygon(ctx, [(82, 44), (126, 36), (126, 46), (82, 54)])
+                fill(ctx, colour)
+            elif disabled:
+                text_in_box(ctx, "？", (0, 0, w, h), 44, rgb("#7A8090"), bold=True)
+            rounded_rect(ctx, 2, 2, w - 4, h - 4, 8)
+            ctx.set_source_rgba(*(GOLD if focused or state.endswith("on") else line if not disabled else GREY)[:3], 1)
+            ctx.set_line_width(5 if focused else 3)
+            ctx.stroke()
+            if state in ("on", "on_focus"):
+                # The piece that plays: a gold band along the bottom.
+                rounded_rect(ctx, 8, h - 18, w - 16, 10, 5)
+                fill(ctx, GOLD)
+            if star_mark:
+                star(ctx, w - 16, 18, 10)
+                fill(ctx, GOLD)
+    pic.layer("%parts", (0, 0, w, h))
+    return pic
+
+
 def memory_parts():
     out = {}
-    screen = screen_background("the gallery's window and where its parts go")
+    # The frame leaves the gallery's backdrop (bg/c3011) to show through.
+    screen = transparent_layout("the gallery's window and where its parts go (screen pixels)")
     ctx = screen.ctx
     panel(ctx, 20, 20, 760, 560, r=18, alpha=0.55)
     screen.layer("win", (20, 20, 780, 580))
     for i in range(3):
         screen.layer("%btn_common", (320 + i * 156, 32, 470 + i * 156, 72))
+    screen.layer("%btn_common", (40, 538, 160, 578))  # entry 3: the return button
     screen.layer("%title_bk", (32, 30, 312, 70))
     screen.layer("%title", (42, 34, 302, 66))
     screen.layer("%subbtn_win", (40, 80, 420, 120))
     for i in range(3):
         screen.layer("%subbtn", (50 + i * 120, 84, 160 + i * 120, 116))
-    screen.layer("%list", (40, 128, 704, 540))
+    screen.layer("%list", (40, 128, 704, 532))
     for i in range(6):
         col, row = i % 3, i // 3
         screen.layer("%thumb", (48 + col * 220, 136 + row * 200, 224 + col * 220, 272 + row * 200))
         screen.layer("%text", (48 + col * 220, 276 + row * 200, 224 + col * 220, 300 + row * 200))
-    screen.layer("%bgm", (60, 136, 700, 532))
+    screen.layer("%bgm", (40, 128, 704, 532))
     screen.layer("%sld_bg", (716, 152, 740, 516))
     screen.layer("%sld", (716, 152, 740, 200))
     screen.layer("%btn_up", (716, 128, 740, 152))
     screen.layer("%btn_down", (716, 516, 740, 540))
     screen.layer("%comp_win", (560, 544, 760, 576))
-    screen.layer("%percent", (660, 548, 740, 572))
+    screen.layer("%percent", (640, 548, 728, 572))
     out["memory/memory"] = screen
 
-    modes = Picture(150, 40, cells=3, comment="the gallery's mode buttons: event pictures, scenes, music")
-    for i, label in enumerate(["CG", "シーン", "音楽"]):
-        with modes.cell(i) as ctx:
-            button_face(ctx, (0, 0, 150, 40), "off", r=20)
-            text_in_box(ctx, label, (0, 0, 150, 40), 18, WHITE, bold=True)
-    out["memory/btn_memories"] = modes
+    modes = [((i * 160, 0, i * 160 + 150, 40), label) for i, label in enumerate(["CG", "シーン", "音楽"])]
+    out["memory/btn_memories"] = six_cell_buttons(470, 40, modes, "the gallery's mode buttons: %parts 0 event "
+                                                  "pictures, 1 scenes, 2 music", r=20)
     out["memory/btn_memory_return"] = single_button(120, 40, "もどる", "back to the title", r=20)
     track = Picture(24, 364, comment="the list's scroll track")
     rounded_rect(track.ctx, 6, 0, 12, 364, 6)
@@ -638,29 +675,9 @@ def memory_parts():
     text(comp.ctx, "%", 186, 23, 16, GOLD, bold=True, align="right")
     out["memory/win_comp"] = comp
     out["memory/digit"] = digits(16, 24, "digits 0-9 of the completion", colour=GOLD)
-    for name, colour, comment in [("thumb", BORDER, "the frame of a thumbnail"),
-                                  ("thumb_full", GOLD, "the frame of a complete row")]:
-        pic = Picture(176, 136, comment=comment)
-        rounded_rect(pic.ctx, 2, 2, 172, 132, 8)
-        pic.ctx.set_source_rgba(*colour)
-        pic.ctx.set_line_width(3)
-        pic.ctx.stroke()
-        if name == "thumb_full":
-            star(pic.ctx, 160, 18, 10)
-            fill(pic.ctx, GOLD)
-        out["memory/" + name] = pic
-    note = Picture(176, 136, comment="the picture of a music entry")
-    panel(note.ctx, 0, 0, 176, 136, r=8)
-    ctx = note.ctx
-    ellipse(ctx, 72, 92, 14, 10)
-    ellipse(ctx, 112, 84, 14, 10)
-    fill(ctx, GOLD)
-    ctx.rectangle(82, 44, 4, 48)
-    ctx.rectangle(122, 36, 4, 48)
-    fill(ctx, GOLD)
-    polygon(ctx, [(82, 44), (126, 36), (126, 46), (82, 54)])
-    fill(ctx, GOLD)
-    out["memory/thumb_bgm"] = note
+    out["memory/thumb"] = item_frame("the frame of a row of pictures or a scene; disabled: not seen yet", BORDER)
+    out["memory/thumb_full"] = item_frame("the frame of a row of pictures seen whole", GOLD, star_mark=True)
+    out["memory/thumb_bgm"] = item_frame("a piece of music; on: the one that plays", BORDER, music=True)
     bk = Picture(280, 40, comment="the band behind the mode title")
     panel(bk.ctx, 0, 0, 280, 40, r=10, alpha=0.8)
     out["memory/title_bk"] = bk
@@ -669,8 +686,8 @@ def memory_parts():
         with titles.cell(i) as ctx:
             text(ctx, label, 6, 25, 22, WHITE, bold=True, edge=NAVY, edge_width=2)
     out["memory/title"] = titles
-    bgm = Picture(640, 396, comment="the music list's window")
-    panel(bgm.ctx, 0, 0, 640, 396, r=14, alpha=0.75)
+    bgm = Picture(664, 404, comment="the music room's window behind its pieces")
+    panel(bgm.ctx, 0, 0, 664, 404, r=14, alpha=0.6)
     out["memory/bgm_win"] = bgm
     return out
 

@@ -2,7 +2,7 @@
 """Generates every sound of the demo game:
 
     OUT/music/BGMnn.ogg     the music loops (table _music), Ogg Vorbis; the
-                            title's theme also as BGM01.wav
+                            title's theme and the gallery's also as WAV
     OUT/se/*.wav, *.ogg     sound effects: the screens' WAV blips, the story's Ogg sounds
     OUT/voice/*.ogg         voices, spoken by espeak-ng from the readings in voices.csv
                             (the story's, and the title's: its calls, its opening
@@ -28,9 +28,10 @@ from synth import RATE, normalise, write_wav  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The title screen plays its theme by the name "music/BGM01.wav", so the
-# theme is also kept as WAV (mono, 22050 Hz).
-TITLE_MUSIC = {"BGM01"}
+# The title screen plays its theme by the name "music/BGM01.wav" and the
+# gallery its music box by "music/BGM12.wav", so these are also kept as WAV
+# (mono, 22050 Hz).
+TITLE_MUSIC = {"BGM01", "BGM12"}
 
 # espeak-ng settings per speaker: voice, pitch (0-99) and speed (words a minute).
 SPEAKERS = {

@@ -1,4 +1,4 @@
-"""The demo's music: four short loops (table _music)."""
+"""The demo's music: seven short loops (table _music)."""
 from synth import Track, bass, bell, chord_tones, hat, kick, marimba, music_box, normalise, pad, piano
 
 # The theme's tune, bar by bar (F major), shared by BGM01 and the music box of BGM12.
@@ -96,4 +96,44 @@ def music_box_theme():
     return normalise(track.looped())
 
 
-PIECES = {"BGM01": theme, "BGM02": everyday, "BGM03": night, "BGM12": music_box_theme}
+def arpeggios(bpm, chords, lead, lead_gain, pattern, bass_gain=0.55, pad_gain=0.0, drums=False):
+    """A loop of broken chords: lead plays the pattern (chord-tone indexes, one a half beat) over each bar's
+    chord, with a bass, an optional pad and an optional light drum."""
+    track = Track(bpm=bpm, bars=len(chords))
+    for i, chord in enumerate(chords):
+        tones = chord_tones(chord)
+        tones = tones + [t + 12 for t in tones] + [t + 24 for t in tones]
+        for k, index in enumerate(pattern):
+            track.add(lead, i * 4 + k * 0.5, 0.5, tones[index] + 12, gain=lead_gain)
+        track.add(bass, i * 4, 2, tones[0] - 12, gain=bass_gain)
+        track.add(bass, i * 4 + 2, 2, tones[2] - 12, gain=bass_gain * 0.8)
+        if pad_gain:
+            for tone in tones[:3]:
+                track.add(pad, i * 4, 4, tone + 12, gain=pad_gain)
+        if drums:
+            track.add(kick, i * 4, 0.5, None, gain=0.5)
+            for k in range(4):
+                track.add(hat, i * 4 + k + 0.5, 0.25, None, gain=0.5)
+    return normalise(track.looped())
+
+
+def festival():
+    """BGM04: the summer festival, marimba and drum."""
+    return arpeggios(132, ["F", "C", "Dm", "Bb", "F", "C", "Bb", "C"], marimba, 0.6, [0, 2, 4, 2, 3, 5, 4, 2],
+                     drums=True)
+
+
+def sea_breeze():
+    """BGM05: the sea breeze, slow piano over a pad."""
+    return arpeggios(72, ["C", "Am", "F", "G", "C", "Em", "F", "G"], piano, 0.45, [0, 1, 2, 3, 4, 3, 2, 1],
+                     pad_gain=0.8)
+
+
+def meteors():
+    """BGM06: the meteor shower, bells high over a pad."""
+    return arpeggios(88, ["Am", "F", "C", "G", "Am", "F", "Dm", "E"], bell, 0.4, [3, 5, 4, 6, 5, 4, 3, 2],
+                     bass_gain=0.45, pad_gain=1.0)
+
+
+PIECES = {"BGM01": theme, "BGM02": everyday, "BGM03": night, "BGM04": festival, "BGM05": sea_breeze, "BGM06": meteors,
+          "BGM12": music_box_theme}

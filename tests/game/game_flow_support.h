@@ -204,6 +204,7 @@ class FakeServices final : public VelaGameServices {
   // Runs while a notice stands (a key the player presses meanwhile).
   std::function<void(VelaScenario*)> on_notice;
   std::map<std::string, std::function<int(VelaScenario&)>> on_page;
+  // Runs when the logo shows, once the game has registered its screens.
   std::vector<ref_ptr<ScriptedPerformer>> performers;
 
  private:
