@@ -1,6 +1,7 @@
 #include "screens/name_entry.h"
 
 #include "presentation/text/text_markup.h"
+#include "screens/name_dialog.h"
 #include "screens/name_question.h"
 #include "storage/cdb_access.h"
 #include "storage/story_keys.h"
@@ -60,4 +61,10 @@ bool VelaRunNameEntrySteps(const IGStoryTrees& story, const VelaNameEntryParts& 
         break;
     }
   }
+}
+VelaScreenOutcome VelaRunNameEntry(IGFrameHost& host, const IGStoryTrees& story, const VelaReservedNames& reserved) {
+  VelaNameEntryParts parts;
+  parts.ask = [&host](const std::string& text) { return VelaAskName(host, text.c_str()); };
+  parts.edit = [&host, &reserved](const VelaNamePair& names) { return VelaEditNames(host, names, reserved); };
+  return VelaRunNameEntrySteps(story, parts) ? VelaScreenOutcome::kClosed : VelaScreenOutcome::kUnavailable;
 }

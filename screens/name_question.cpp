@@ -24,27 +24,6 @@ ref_ptr<IGBg> FramedMessage(IGBg* window, const char* message) {
   return framed;
 }
 
-// The window is the root job's modal job while it lives, and leaves the
-// tree however the wait ends (a quit unwinds it).
-class ModalWindow {
- public:
-  ModalWindow(IGRootJob* root, IGJob* window) : root_(root), window_(window), before_(root->GetModal()) {
-    root_->AddChild(window, kVelaYesNoPriority);
-    root_->SetModal(window);
-  }
-  ~ModalWindow() {
-    root_->SetModal(before_.get());
-    window_->Remove();
-  }
-  ModalWindow(const ModalWindow&) = delete;
-  ModalWindow& operator=(const ModalWindow&) = delete;
-
- private:
-  IGRootJob* root_;
-  IGJob* window_;
-  ref_ptr<IGJob> before_;
-};
-
 }  // namespace
 
 bool VelaNameQuestionWindow::Create(const char* message) {
@@ -108,13 +87,24 @@ bool VelaNameQuestionWindow::RunEffect(const std::string& state, int32_t t) {
   return true;
 }
 
+VelaModalWindow::VelaModalWindow(IGRootJob* root, IGJob* window, int32_t priority)
+    : root_(root), window_(window), before_(root->GetModal()) {
+  root_->AddChild(window, priority);
+  root_->SetModal(window);
+}
+
+VelaModalWindow::~VelaModalWindow() {
+  root_->SetModal(before_.get());
+  window_->Remove();
+}
+
 int32_t VelaAskName(IGFrameHost& host, const char* message) {
   IGRootJob* root = host.RootJob();
   ref_ptr<VelaNameQuestionWindow> window(new VelaNameQuestionWindow());
   if (!root || !host.CanWait() || !window->Create(message)) return kNameCannotAsk;
   const auto step = [&host] { host.Step(); };
   window->SetVisible(false);
-  ModalWindow modal(root, window.get());
+  VelaModalWindow modal(root, window.get(), kVelaYesNoPriority);
   host.Step();
   const VelaSize size = window->GetSize();
   window->SetPos((kScreenWidth - size.width) / 2, (kScreenHeight - size.height) / 2, 0);

@@ -49,6 +49,21 @@ class VelaNameQuestionWindow : public VelaDialogWindow {
   int32_t result_ = kNameUndecided;
 };
 
+// While it lives, the window is in the root job at the priority and is its
+// modal job; it leaves the tree however the wait ends (a quit unwinds it).
+class VelaModalWindow {
+ public:
+  VelaModalWindow(IGRootJob* root, IGJob* window, int32_t priority);
+  ~VelaModalWindow();
+  VelaModalWindow(const VelaModalWindow&) = delete;
+  VelaModalWindow& operator=(const VelaModalWindow&) = delete;
+
+ private:
+  IGRootJob* root_;
+  IGJob* window_;
+  ref_ptr<IGJob> before_;
+};
+
 // Asks the question in the window centred on the screen with the yes/no
 // window's priority, the only thing taking input while it is open; waits
 // for an answer in the host's frame. kNameCannotAsk when the window cannot
