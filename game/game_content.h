@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "screens/name_rules.h"
+
 // Save files and the global save data carry it; a file with another one is
 // refused.
 inline constexpr char kVelaAppName[] = "VELA_SHIOKAZE_NAGAREBOSHI";
@@ -19,6 +21,14 @@ inline std::string VelaGameIdentification() { return kVelaAppName; }
 // the player decides on others.
 inline constexpr char kVelaDefaultFirstName[] = "航";
 inline constexpr char kVelaDefaultLastName[] = "朝倉";
+
+// The names the protagonist may not take, anywhere in his own: the story's
+// characters, eight given names and five family names.
+inline const VelaReservedNames& VelaGameReservedNames() {
+  static const VelaReservedNames names{{"七海", "ななみ", "ナナミ", "詩織", "しおり", "シオリ", "湊", "みなと"},
+                                       {"汐見", "星見", "潮崎", "浜野", "夏目"}};
+  return names;
+}
 
 // The label a new game starts at.
 inline constexpr char kVelaStartLabel[] = "start";

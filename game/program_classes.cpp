@@ -1,8 +1,10 @@
 #include "game/program_classes.h"
 
+#include "game/game_content.h"
 #include "presentation/classes.h"
 #include "scenario/classes.h"
 #include "scenario/scenario.h"
+#include "screens/name_entry.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
 
@@ -19,5 +21,8 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine) {
   screens.Register(VelaScreenId::kSystemMenu, [&screens, &engine](const VelaScreenCall& call) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
+  });
+  screens.Register(VelaScreenId::kNameEntry, [&engine](const VelaScreenCall& call) {
+    return VelaRunNameEntry(call.host, engine, VelaGameReservedNames());
   });
 }
