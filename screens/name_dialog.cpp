@@ -131,8 +131,8 @@ bool VelaNameDialog::Create() {
   buttons_picture_ = VelaLoadBg(VelaYesNoWindow::kButtonPicture);
   if (!source || !buttons_picture_) return false;
   ref_ptr<IGBg> frame = MakeZoomedBg(source.get(), nullptr, kWidth, kHeight);
-  ref_ptr<IGSpriteBg> frame_sprite = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
-  if (!frame || !frame_sprite) return false;
+  frame_ = VelaCreate<IGSpriteBg>(vela_id::kSpriteBgClass);
+  if (!frame || !frame_) return false;
   DrawAt(frame.get(), "名前を入力してください", 28, 18);
   DrawAt(frame.get(), "姓", FieldRect(VelaNameForm::kFamily).left, kFieldTop - 26);
   DrawAt(frame.get(), "名", FieldRect(VelaNameForm::kGiven).left, kFieldTop - 26);
@@ -140,9 +140,9 @@ bool VelaNameDialog::Create() {
     Fill(frame.get(), CommandRect(command), kCommandColour, kFieldBorder);
     DrawCentred(frame.get(), VelaKanaCommandLabel(static_cast<VelaKanaCommand>(command)), CommandRect(command));
   }
-  frame_sprite->SetBg(frame.get());
+  frame_->SetBg(frame.get());
   SetSize(kWidth, kHeight);
-  AddChild(frame_sprite.get(), 0);
+  AddChild(frame_.get(), 0);
   for (int32_t field = 0; field < 2; ++field) {
     field_text_[field] = ref_ptr<VelaTextSprite>(new VelaTextSprite());
     VelaTextSprite& text = *field_text_[field];
@@ -194,9 +194,12 @@ bool VelaNameDialog::UpdateUI(int32_t flags, IGMouse* mouse, IGInput* input) {
     pressed_.reset();
     return false;
   }
+  // A key that ends a composition (Return committing it, Escape dropping
+  // it) belongs to the input method even when its key event comes through.
+  const bool was_composing = form_.Active().IsComposing();
   bool acted = TakeText();
   acted |= TakePointer(mouse);
-  if (!form_.IsDone()) acted |= TakeKeys(input);
+  if (!form_.IsDone() && !was_composing) acted |= TakeKeys(input);
   if (acted) {
     Refresh();  // shown in this frame
     blink_.Set(0, blink_.GetTag());

@@ -69,6 +69,7 @@ class VelaNameDialog : public VelaDialogWindow {
   VelaNavigation navigation_none_;  // keys come to the dialog, which moves its own focus
   VelaNameForm form_;
   ref_ptr<IGBg> buttons_picture_;
+  ref_ptr<IGSpriteBg> frame_;
   ref_ptr<VelaTextSprite> field_text_[2];
   ref_ptr<VelaTextSprite> messages_;
   ref_ptr<IGSpriteBg> grid_;
