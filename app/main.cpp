@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "framework/app/app.h"
@@ -10,12 +11,15 @@
 #include "game/game_app.h"
 #include "game/game_content.h"
 #include "game/program_classes.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/input_injection.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "tools/csv_convert/engine_csv.h"
 #include "tools/csv_convert/spreadsheet_csv.h"
+#include "tools/tool_support/pad_script.h"
 
 namespace {
 
@@ -42,6 +46,11 @@ void PrintUsage(const char* program) {
       "                       Shift-JIS CSV) in FOLDER (default: the game's scenario\n"
       "                       folder); a saved change is loaded and the page on the\n"
       "                       screen played again from its row, the story kept\n"
+      "      --pad-script FILE  plug in a virtual gamepad and play FILE on it from\n"
+      "                       the first frame, to try the game with a gamepad without\n"
+      "                       one (steps: wait MS, tap BUTTON, hold BUTTON MS, down\n"
+      "                       BUTTON, up BUTTON, stick X Y, say TEXT; buttons: a b x y\n"
+      "                       back start up down left right lb rb)\n"
       "\n"
       "  -h, --help     show this help and exit\n"
       "  -V, --version  show the version and exit\n"
@@ -54,13 +63,14 @@ void PrintUsage(const char* program) {
 }
 
 // 0: go on with *folder set; otherwise the exit code (-1: exit 0 at once).
-int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author) {
-  enum { kScriptCheck = 256, kDebugLink, kWatch };
+int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions* author, std::string* pad_script) {
+  enum { kScriptCheck = 256, kDebugLink, kWatch, kPadScript };
   static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"script-check", no_argument, nullptr, kScriptCheck},
                                     {"debug-link", no_argument, nullptr, kDebugLink},
                                     {"watch", optional_argument, nullptr, kWatch},
+                                    {"pad-script", required_argument, nullptr, kPadScript},
                                     {nullptr, 0, nullptr, 0}};
   int choice;
   while ((choice = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
@@ -74,6 +84,9 @@ int ParseArguments(int argc, char** argv, std::string* folder, VelaAuthorOptions
       case kWatch:
         author->watch = true;
         author->watch_folder = optarg ? optarg : "";
+        break;
+      case kPadScript:
+        *pad_script = optarg;
         break;
       case 'h':
         PrintUsage(argv[0]);
@@ -114,6 +127,36 @@ bool ConvertTable(std::string_view source, std::string* engine_csv, std::string*
   return true;
 }
 
+// The game with a gamepad script played on a virtual gamepad, each frame
+// playing the steps that are due (--pad-script).
+class PadScriptedGame final : public VelaGameApp {
+ public:
+  explicit PadScriptedGame(std::string path) : path_(std::move(path)) {}
+  ~PadScriptedGame() override {
+    if (pad_ >= 0) platform::DetachVirtualGamepad(pad_);
+  }
+  void Step() override {
+    if (!started_) Start();
+    if (script_) script_->Play(pad_, static_cast<int32_t>(platform::NowMs() - start_ms_));
+    VelaGameApp::Step();
+  }
+
+ private:
+  void Start() {
+    started_ = true;
+    start_ms_ = platform::NowMs();
+    std::string error;
+    script_ = PadScript::Start(path_, &pad_, &error);
+    if (!script_) std::fprintf(stderr, "vela: the gamepad script cannot be played: %s\n", error.c_str());
+  }
+
+  std::string path_;
+  std::unique_ptr<PadScript> script_;
+  int pad_ = -1;
+  bool started_ = false;
+  uint32_t start_ms_ = 0;
+};
+
 // Another copy of this game holds the lock: its window comes to the front,
 // or, when that copy does not answer, the player is told.
 int AnotherCopyRuns(const std::string& identification) {
@@ -129,9 +172,11 @@ int AnotherCopyRuns(const std::string& identification) {
 int main(int argc, char** argv) {
   platform::InstallQuitSignalHandlers();
   platform::StartupMark("libraries loaded, main entered");
-  std::string folder;
+  std::string folder, pad_script;
   VelaAuthorOptions author;
-  if (int code = ParseArguments(argc, argv, &folder, &author)) return code < 0 ? 0 : code;
+  if (int code = ParseArguments(argc, argv, &folder, &author, &pad_script)) return code < 0 ? 0 : code;
+  // The script is named from where the program was started.
+  if (!pad_script.empty() && pad_script[0] != '/') pad_script = platform::CurrentFolder() + "/" + pad_script;
   std::string error;
   if (!folder.empty() && !platform::ChangeFolder(folder, &error)) {
     std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(), error.c_str());
@@ -148,7 +193,7 @@ int main(int argc, char** argv) {
   description.title = std::string(kGameTitle) + "(Ver.1.00)";
   description.confirm_close = 1;
 
-  ref_ptr<VelaGameApp> app(new VelaGameApp());
+  ref_ptr<VelaGameApp> app(pad_script.empty() ? new VelaGameApp() : new PadScriptedGame(pad_script));
   app->SetDescription(&description, nullptr);
   author.converter = ConvertTable;
   app->SetAuthorOptions(std::move(author));
