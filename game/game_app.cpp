@@ -162,7 +162,8 @@ void VelaGameApp::RunTitleLoop() {
 void VelaGameApp::OnTitleChoice(int32_t choice) {
   switch (choice) {
     case kTitleChoiceNewGame:
-      Fade(1200);
+      // The title stays kept while the story is made; its first page fades
+      // from the title into its own pictures.
       PlayStory(nullptr);
       break;
     case kTitleChoiceLoad: {
@@ -273,8 +274,9 @@ bool VelaGameApp::FinishRun(const std::string& code, IGStoryRun* run) {
     engine_->SetRequestsEnabled(true);
     return false;
   } else {
+    // The story's last screen stays kept: what follows (the title, the
+    // loaded game's first page) is made behind it and fades from it.
     StopMusic(1000);
-    Fade(1000);
   }
   engine_->SetRequestsEnabled(true);
   return true;

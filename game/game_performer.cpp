@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "framework/component/output.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/page_keys.h"
@@ -89,8 +90,13 @@ int VelaGamePerformer::OtherViewEnd(IGCDBNode*) {
   return 1;
 }
 
+// A game without its name entry says so (the catalogue's notice) and goes
+// on with the names it has.
 int VelaGamePerformer::NameEntry(IGCDBNode*) {
-  if (!screens_) return 1;
+  if (!screens_) {
+    DebugLine("VelaGamePerformer::NameEntry 名前入力画面がありません");
+    return 1;
+  }
   return screens_->Open(VelaScreenId::kNameEntry, {Host()}) == VelaScreenOutcome::kAbandoned ? 2 : 1;
 }
 
@@ -104,8 +110,10 @@ int VelaGamePerformer::ZoomPage(IGCDBNode* page, int32_t mode) {
   const int32_t ms = std::atoi(Parameter(page, 0).c_str());
   ref_ptr<IGCDBNode> previous = CopyTree(engine->GetPage());
   ref_ptr<IGCDBNode> zoomed = CopyTree(engine->GetPage());
-  for (const char* path :
-       {"text", "effect", vela_page_key::kCg, vela_page_key::kStand, vela_page_key::kOverlap, "page_setting"})
+  // The page's commands ran on the page itself; its continual effects
+  // (looping sounds, shakes, the effect counter) go on through the zoom.
+  for (const char* path : {"text", vela_page_key::kEffectLine, vela_page_key::kCg, vela_page_key::kStand,
+                           vela_page_key::kOverlap, "page_setting"})
     zoomed->RemoveNode(path);
   WriteLong(zoomed.get(), vela_page_key::kZoomMode, mode);
   WriteLong(zoomed.get(), vela_page_key::kZoomTime, ms);

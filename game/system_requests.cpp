@@ -45,7 +45,16 @@ int VelaSystemRequests::HandleRequest(std::string_view name, std::string_view pa
 // starts again from the save. A request raised while the screen was open
 // is dropped with it (the system menu's choice is asked for after it has
 // closed, and so is kept).
+//
+// A screen the game does not have shows its notice instead; the request is
+// done before it, so that a request raised while the notice stands runs
+// after it, as after any notice.
 int VelaSystemRequests::Screen(VelaScenario& engine, VelaScreenId screen) {
+  if (!screens_.IsAvailable(screen)) {
+    engine.ClearPendingRequest();
+    screens_.Open(screen, {host_});
+    return kGoOn;
+  }
   const VelaScreenOutcome outcome = screens_.Open(screen, {host_});
   if (screen != VelaScreenId::kSystemMenu) engine.ClearPendingRequest();
   return outcome == VelaScreenOutcome::kLoadChosen ? kStop : kGoOn;
@@ -73,13 +82,22 @@ int VelaSystemRequests::QuickSave(VelaScenario& engine, std::string_view paramet
 
 // The quick save is checked before the story is stopped for it: a damaged
 // or foreign file is refused with the load-failure notice and the story goes
-// on, instead of ending the game in progress for a load that must fail.
+// on, instead of ending the game in progress for a load that must fail. A
+// quick save that has gone (deleted since) is told the same way, and the
+// quick load is offered no more until the next quick save.
+//
+// The request is done before its notice shows: a request the player raises
+// while the notice stands (a function key) waits and runs after it.
 int VelaSystemRequests::QuickLoad(VelaScenario& engine) {
   ref_ptr<IGStream> stream = VelaOpenStream(kVelaQuickSaveFile);
-  int result = kGoOn;
-  if (stream && !VelaIsLoadableSave(engine, stream.get())) {
+  if (!stream) vela_cdb::WriteLong(engine.GetGlobalCDB(), vela_global_key::kQuickSaved, 0);
+  if (!stream || !VelaIsLoadableSave(engine, stream.get())) {
+    engine.ClearPendingRequest();
     services_.ShowNotice(kVelaLoadFailedNotice, kLoadFailedNoticeMs, &engine);
-  } else if (stream && services_.AskYesNo(kVelaAskQuickLoad)) {
+    return kGoOn;
+  }
+  int result = kGoOn;
+  if (services_.AskYesNo(kVelaAskQuickLoad)) {
     engine.SetPendingLoad(stream.get());
     result = kStop;
   }

@@ -21,6 +21,8 @@ class IGEffectHost {
   virtual int32_t PageSkipLevel() = 0;
   // One frame of the application.
   virtual void Step() = 0;
+  // Whether Step runs frames at all (the frame host's CanWait).
+  virtual bool CanWait() { return true; }
   // The performer's sprite of that name (a plane), or null.
   virtual IGSprite* FindSprite(std::string_view name) = 0;
   // Puts a running effect object into the display's job tree.

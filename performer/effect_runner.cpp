@@ -159,8 +159,16 @@ VelaResult VelaEffectRunner::Shake(const VelaEffectParams& p, IGCDBNode* line, I
   ref_ptr<VelaEffectObject> shake = CreateEffectObject("shake", false);
   host_.AddEffectJob(shake.get());
   shake->Update(line, page);
-  while (!shake->IsFinished()) host_.Step();
-  shake->Remove();
+  // Without a job tree to run it (a story played without a screen), the
+  // shake is run here, a frame at a time; a host whose steps run no frames
+  // would never let it end.
+  const bool in_tree = shake->HasParent();
+  if (!in_tree && !host_.CanWait()) shake->Finish();
+  while (!shake->IsFinished()) {
+    host_.Step();
+    if (!in_tree) shake->OnFrame();
+  }
+  if (in_tree) shake->Remove();
   return S_OK;
 }
 

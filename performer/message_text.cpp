@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "base/text_scanner.h"
+#include "presentation/text/text_markup.h"
 #include "scenario/scenario.h"
 #include "storage/cdb_access.h"
 #include "storage/story_keys.h"
@@ -72,6 +73,8 @@ class MessageReader {
         if (!Ruby(scanner)) return E_FAIL;
       } else if (scanner.Match("≪")) {
         if (!Emphasis(scanner)) return E_FAIL;
+      } else if (scanner.Match("<")) {
+        if (!Tag(scanner)) return E_FAIL;
       } else {
         Collect(scanner);
       }
@@ -134,6 +137,24 @@ class MessageReader {
       inner.Advance();
     }
     return true;
+  }
+
+  // "<...>": a tag of the text markup, read as the markup reads it (a
+  // colour, or ruby); a "<" without ">" is the markup's error.
+  bool Tag(VelaTextScanner& scanner) {
+    Flush();
+    std::string content;
+    const bool closed = scanner.ReadUntil(">", &content);
+    if (closed) scanner.Match(">");
+    if (!closed) content = std::string(scanner.Rest());
+    const VelaMarkupParse parse = VelaParseMarkup("<" + content + (closed ? ">" : ""));
+    for (const VelaMarkupItem& item : parse.items) {
+      if (item.kind == VelaMarkupItem::Kind::kColor)
+        sink_->SetColor(item.color);
+      else
+        sink_->AddRun(item.text, item.ruby);
+    }
+    return Succeeded(parse.result);
   }
 
   void Collect(VelaTextScanner& scanner) {
@@ -201,4 +222,25 @@ VelaResult PrepareMessageText(IGTextRunSink* sink, std::string_view text, VelaSc
   if (!sink) return E_FAIL;
   MessageReader reader(sink, ReadNames(engine));
   return reader.Read(VelaReplaceFaceMarks(text));
+}
+
+namespace {
+
+// Hands the prepared runs to the window's message.
+class WindowRuns final : public IGTextRunSink {
+ public:
+  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
+  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
+  void SetColor(const VelaColor& color) override { window_->SetMessageColor(color); }
+
+ private:
+  IGStoryTextWindow* window_;
+};
+
+}  // namespace
+
+VelaResult VelaAddMessageText(IGStoryTextWindow* window, std::string_view text, VelaScenario* engine) {
+  if (!window) return E_FAIL;
+  WindowRuns runs(window);
+  return PrepareMessageText(&runs, text, engine);
 }

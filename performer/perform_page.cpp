@@ -8,6 +8,7 @@
 #include "framework/app/app.h"
 #include "framework/component/guids.h"
 #include "framework/component/interface_mng.h"
+#include "framework/component/output.h"
 #include "framework/input/input_device.h"
 #include "framework/module_api/picture_sprite.h"
 #include "performer/message_text.h"
@@ -25,16 +26,6 @@
 using namespace vela_cdb;
 
 namespace {
-
-// Hands the prepared message text to the window, run by run.
-class WindowRuns final : public IGTextRunSink {
- public:
-  explicit WindowRuns(IGStoryTextWindow* window) : window_(window) {}
-  void AddRun(std::string_view text, std::string_view ruby) override { window_->AddMessageRun(text, ruby); }
-
- private:
-  IGStoryTextWindow* window_;
-};
 
 // The scene fade's time when the page names none, by what changed.
 int32_t DefaultFadeTime(int32_t change) {
@@ -78,6 +69,10 @@ int VelaPerformer::PerformPage() {
   // Scene fades hold the page only when the page says so ("s_fade").
   if (!HasLong(page, vela_page_key::kSceneFadeNonWait)) WriteLong(page, vela_page_key::kSceneFadeNonWait, 1);
   ShowPictures(page, previous, hide);
+  // The screen before (the title, the story before a load) stays kept
+  // until this page's pictures are in place, and fades into them; a page
+  // that changed no picture still fades, or it would never be seen.
+  if (host_.IsScreenKept()) SceneFade(page, kSceneChangeBg);
   VelaPlayPageMusic(host_.Music(), *ramp_, engine_->GetTableCDB(), page, previous);
   StartVoices(page);
   page_counter_.Set(0, 0);
@@ -115,7 +110,14 @@ void VelaPerformer::ShowSceneChange(IGCDBNode* page, IGCDBNode* previous, bool h
     return;
   }
   SlideStands(page, previous, kStandSlideMs, false);
-  if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) {
+  if (host_.IsScreenKept()) {
+    // The screen before is kept (the title, the story before a load): the
+    // frames that would show the window and take the old picture are not
+    // needed, and the player waits for the new screen to begin.
+    ApplyPlanes(page, previous, 0);
+    SetWindowVisible(hide, 0);
+    if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) LiftWindow(kLiftedWindowPriority);
+  } else if (ReadLong(page, vela_page_key::kSceneFadeNonWait) != 0) {
     SetWindowVisible(hide, kWindowFadeMs);
     LiftWindow(kLiftedWindowPriority);
     Step();
@@ -157,12 +159,28 @@ void VelaPerformer::ShowText(IGCDBNode* page, int32_t* wait) {
   SetWindowVisible(false, kWindowFadeMs);
   if (window_) {
     window_->SetMessage(ReadString(page, vela_page_key::kName), ReadString(page, vela_page_key::kTrueName));
-    WindowRuns runs(window_);
-    PrepareMessageText(&runs, text, engine_);
+    ApplyTextSettings(page);
+    VelaAddMessageText(window_, text, engine_);
     window_->StartTextEffect();
     if (mode_.skippable && ReadString(Config(), "screen/text_speed") == "high") window_->FinishEffect();
   }
   if (mode_.automatic) *wait = VelaAutoWaitTime(text, ReadLong(Config(), "avg/autoplay_speed"));
+}
+
+// The page's "text_speed" and "text_effect": how its text comes in (the
+// window's own speed and fade otherwise). A fade is the one effect there
+// is; another name is said in a debug line and changes nothing.
+void VelaPerformer::ApplyTextSettings(IGCDBNode* page) {
+  const bool speed_set = HasLong(page, vela_page_key::kTextSpeedTime);
+  const std::string effect = ReadString(page, vela_page_key::kTextEffectName);
+  if (!speed_set && effect.empty()) return;
+  int32_t speed = -1, fade = -1;  // the window's own
+  if (speed_set) speed = ReadLong(page, vela_page_key::kTextSpeedTime);
+  if (effect == "fade")
+    fade = ReadLong(page, vela_page_key::kTextEffectTime);
+  else if (!effect.empty())
+    DebugLine("VelaPerformer::PerformPage 知らない文字の効果です(%s)", effect.c_str());
+  window_->SetMessageReveal(speed, fade);
 }
 
 // The frames of the page until it may go: 1, or 2 when a request stops the
@@ -184,7 +202,8 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
       if (level >= 1) window_->FinishEffect();
       continue;
     }
-    if (engine_->GetPendingRequest()) {
+    const bool request_waited = engine_->GetPendingRequest() != nullptr;
+    if (request_waited) {
       if (window_) window_->ShowWaitCursor(false);
       LowerWindow();
       wait = 0;
@@ -199,7 +218,10 @@ int VelaPerformer::WaitForPage(const std::string& text, int32_t wait) {
     if (window_) window_->ShowWaitCursor(true);
     RaiseKeyRequests();
     if (end_wait_ || AdvancePressed()) return 1;
-    const int32_t after = EffectiveSkipLevel();
+    // The level of this round counted the request that has just run (a
+    // key's: autoplay, mute): that term must not end the page as well.
+    const int32_t after =
+        request_waited ? VelaEffectiveSkipLevel(mode_, engine_->SkipLevelWithoutRequest()) : EffectiveSkipLevel();
     if (after >= 3 || (!mode_.ends_message && after >= 2)) return 1;
     if (wait != 0 && !voices_.IsAnyPlaying() && idle && page_counter_.Get() > wait) return 1;
   }
@@ -215,8 +237,21 @@ bool VelaPerformer::AdvancePressed() {
   return false;
 }
 
-// The keys of the player's requests, while the page waits for input.
-void VelaPerformer::RaiseKeyRequests() {
+// Whether a sprite outside the subtree of within (none: anywhere) holds
+// the input focus: the keys are then that sprite's.
+bool VelaPerformer::FocusHeldOutside(IGSprite* within) const {
+  IGSprite* focus = host_.Focus();
+  if (!focus || !within) return focus != nullptr;
+  for (IGJob* job = focus; job; job = job->GetParent())
+    if (job == within) return false;
+  return true;
+}
+
+// The keys of the player's requests, while the page or a menu waits for
+// input. A focus inside keys_owner (the menu's items) leaves them to the
+// story: the arrows and Return are the items', Escape and the others the
+// player's requests as on any page.
+void VelaPerformer::RaiseKeyRequests(IGSprite* keys_owner) {
   static constexpr struct {
     uint32_t code;
     const char* request;
@@ -227,7 +262,7 @@ void VelaPerformer::RaiseKeyRequests() {
       {kActionAutoplay, vela_request::kAutoplay},     {kActionMute, vela_request::kMute},
   };
   IGInput* input = host_.Input();
-  if (!input || host_.Focus()) return;
+  if (!input || FocusHeldOutside(keys_owner)) return;
   for (const auto& key : kKeyRequests)
     if (input->GetState(key.code) & kInputPressed) {
       engine_->Request(key.request, "");
@@ -280,6 +315,8 @@ void VelaPerformer::SetWindowVisible(bool hide, int32_t ms) {
   if (!window_) return;
   IGSprite* sprite = window_->Sprite();
   if (hide == !sprite->IsVisible()) return;
+  // Behind a kept screen the fade would not be seen, only waited for.
+  if (host_.IsScreenKept()) ms = 0;
   if (!hide) {
     sprite->SetAlpha(0);
     sprite->SetVisible(true);

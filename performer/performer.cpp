@@ -166,6 +166,7 @@ void VelaPerformer::RegisterRequests() {
       {vela_request::kHideWindow, [](VelaPerformer& p) { return p.HideWindowRequest(); }},
       {vela_request::kQuit, [](VelaPerformer&) { return 2; }},
       {vela_request::kSkipToMenu, [](VelaPerformer& p) { return p.SkipToMenuRequest(); }},
+      {vela_request::kSkipToMenuEnd, [](VelaPerformer& p) { return p.SkipToMenuEndRequest(); }},
       {vela_request::kAutoplay,
        [](VelaPerformer& p) { return p.AutoplayRequest(ReadLong(p.System(), vela_system_key::kAutoPlayState) == 0); }},
       {vela_request::kAutoplayBegin, [](VelaPerformer& p) { return p.AutoplayRequest(true); }},
@@ -191,6 +192,13 @@ void VelaPerformer::UnregisterRequests() {
 int VelaPerformer::SkipToMenuRequest() {
   if (ReadLong(System(), vela_system_key::kSkipToMenuEnable) == 1)
     WriteLong(System(), vela_system_key::kSkipToMenuState, 1);
+  return 1;
+}
+
+// The toolbar's stop button: the skip ends here, whatever holds the focus
+// (the button itself does while the pointer rests on it).
+int VelaPerformer::SkipToMenuEndRequest() {
+  WriteLong(System(), vela_system_key::kSkipToMenuState, 0);
   return 1;
 }
 

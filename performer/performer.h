@@ -145,6 +145,7 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   int32_t EffectiveSkipLevel() override;
   int32_t PageSkipLevel() override;
   void Step() override;
+  bool CanWait() override { return host_.CanWait(); }
   IGSprite* FindSprite(std::string_view name) override;
   void AddEffectJob(IGJob* job) override;
   IGSeMng* SoundEffects() override { return host_.SoundEffects(); }
@@ -168,6 +169,7 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   int HideWindowRequest();
   int AutoplayRequest(bool begin);
   int SkipToMenuRequest();
+  int SkipToMenuEndRequest();
   int MuteRequest();
   int HistoryRequest();
 
@@ -183,9 +185,11 @@ class VelaPerformer : public VelaTracked<IGPerformer>, public IGEffectHost {
   int32_t ApplyPlanes(IGCDBNode* page, IGCDBNode* previous, int32_t ms);
   void StartVoices(IGCDBNode* page);
   void ShowText(IGCDBNode* page, int32_t* wait);
+  void ApplyTextSettings(IGCDBNode* page);
   int WaitForPage(const std::string& text, int32_t wait);
   bool AdvancePressed();
-  void RaiseKeyRequests();
+  bool FocusHeldOutside(IGSprite* within) const;
+  void RaiseKeyRequests(IGSprite* keys_owner = nullptr);
   void EndPage();
   void FinishWindowEffect();
   bool IsFading() const;

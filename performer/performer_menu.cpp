@@ -1,6 +1,7 @@
 // Choice menus and the script check of a page.
 #include "base/string_format.h"
 #include "framework/app/app.h"
+#include "performer/message_text.h"
 #include "performer/performer.h"
 #include "performer/planes_apply.h"
 #include "scenario/save_data.h"
@@ -43,6 +44,9 @@ int VelaPerformer::RunMenu(IGCDBNode* menu) {
       break;
     }
     Step();
+    // Escape, the right button and the other request keys work while the
+    // menu waits, as on a page; they run at the next round.
+    if (!menu_->IsDone()) RaiseKeyRequests(menu_->Sprite());
   }
   menu_->Close();
   while (menu_->IsEffectRunning()) Step();
@@ -63,7 +67,7 @@ int VelaPerformer::CheckPage(VelaScenario* engine, IGCDBNode* page) {
   const std::string text = ReadString(page, vela_page_key::kText);
   if (window_) {
     window_->SetMessage(name, ReadString(page, vela_page_key::kTrueName));
-    window_->AddMessageRun(text, "");
+    VelaAddMessageText(window_, text, engine);
     if (!window_->NameFits()) engine->ReportScriptError(VelaFormat("名前がはみ出している:%s", name.c_str()));
     if (!window_->TextFits()) engine->ReportScriptError(VelaFormat("テキストがはみ出している:%s", text.c_str()));
     window_->ClearTexts();

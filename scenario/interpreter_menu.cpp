@@ -48,14 +48,19 @@ VelaCommandLine VelaInterpreter::ParseBlockRow() {
   return line;
 }
 
+// The page a menu stands on: the pictures of the page before, without its
+// text and commands, with the text window hidden, so that no empty window
+// stays under the menu. Before the first page of a run it comes from an
+// empty screen; later it follows the page shown, whose window it takes away.
 int VelaInterpreter::PerformBarePage() {
-  ref_ptr<IGCDBNode> bare = CopyTree(state_.Page());
+  ref_ptr<IGCDBNode> shown(state_.Page());
+  ref_ptr<IGCDBNode> bare = CopyTree(shown.get());
   bare->RemoveNode("text");
   bare->RemoveNode(vela_page_key::kEffectLine);
   bare->RemoveNode("page_setting");
   WriteLong(bare.get(), vela_page_key::kWindowHide, 1);
   state_.SetPage(bare);
-  state_.SetPreviousPage(NewTree());
+  state_.SetPreviousPage(first_page_ ? NewTree() : shown);
   first_page_ = false;
   return performer_ ? performer_->PerformPage() : kCommandGoOn;
 }
@@ -140,10 +145,7 @@ int VelaInterpreter::CmdMenuBegin(const VelaCommandLine& line) {
     Exit("");
     return kCommandGoOn;
   }
-  if (first_page_) {
-    int bare = PerformBarePage();
-    if (bare == kCommandStop) return bare;
-  }
+  if (int bare = PerformBarePage(); bare == kCommandStop) return bare;
   int chosen = 0;
   int result = RunMenuNode(menu.get(), &chosen);
   if (result != kCommandGoOn) return result;

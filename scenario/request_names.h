@@ -25,15 +25,12 @@ inline constexpr char kNeedConfirmation[] = "need_conf";
 inline constexpr char kHideWindow[] = "win_hide";
 inline constexpr char kQuit[] = "quit";
 inline constexpr char kSkipToMenu[] = "skip_to_menu";
+// The toolbar's stop button while skipping: ends skip-to-menu.
+inline constexpr char kSkipToMenuEnd[] = "skip_to_menu_end";
 inline constexpr char kAutoplay[] = "autoplay";
 inline constexpr char kAutoplayBegin[] = "autoplay_begin";
 inline constexpr char kAutoplayEnd[] = "autoplay_end";
 inline constexpr char kHistory[] = "history";
 inline constexpr char kMute[] = "mute";
-
-// ---- asked for, not answered yet -------------------------------------------------------
-// The toolbar's stop button while skipping. Nothing answers it yet:
-// asking for it writes the debug line of a request nobody handles.
-inline constexpr char kSkipToMenuEnd[] = "skip_to_menu_end";
 
 }  // namespace vela_request

@@ -93,7 +93,8 @@ void VelaScenario::UpdateSkipLevel() {
     input.skip_held = (keys->GetState(kActionSkip) & kInputHeld) != 0;
     input.message_skip_held = (keys->GetState(kActionMessageSkip) & kInputHeld) != 0;
   }
-  skip_level_ = VelaComputeSkipLevel(state_.System(), input, requests_.IsProcessing(), requests_.Pending() != nullptr);
+  skip_level_ = VelaComputeSkipLevel(state_.System(), input, requests_.IsProcessing(), requests_.Pending() != nullptr,
+                                     &input_skip_level_);
 }
 
 void VelaScenario::Terminate() {

@@ -181,6 +181,9 @@ class VelaScenario : public VelaTracked<IUnknown>, public IGStoryTrees {
   // ---- skip level (see skip_level.h) -----------------------------------------------
   // This frame's level, worked out by the engine's job every frame.
   int32_t SkipLevel() const { return skip_level_; }
+  // The same level without the term of a pending request (the input and
+  // the skip-to-menu mode alone).
+  int32_t SkipLevelWithoutRequest() const { return input_skip_level_; }
   // Works the level out from this frame's input (the engine's job does it;
   // a program without a root job calls it once a frame itself).
   void UpdateSkipLevel();
@@ -247,6 +250,7 @@ class VelaScenario : public VelaTracked<IUnknown>, public IGStoryTrees {
   VelaConfig config_;
   ref_ptr<IGJob> job_;
   int32_t skip_level_ = 0;
+  int32_t input_skip_level_ = 0;
   std::function<VelaSkipInput()> skip_input_;
   IGFrameHost* frame_host_ = nullptr;
 };

@@ -25,5 +25,9 @@ struct VelaSkipInput {
 };
 
 // The level of this frame; updates the modes of the system CDB as a key
-// press or a request ends them.
-int32_t VelaComputeSkipLevel(IGCDBNode* system, const VelaSkipInput& input, bool request_running, bool request_pending);
+// press or a request ends them. without_request (may be null) receives the
+// level the input alone gives, without the pending request's term: a page
+// that has just run the request it waited for (a key's, such as autoplay or
+// mute) must not take that term for the player's wish to go on.
+int32_t VelaComputeSkipLevel(IGCDBNode* system, const VelaSkipInput& input, bool request_running, bool request_pending,
+                             int32_t* without_request = nullptr);

@@ -84,7 +84,6 @@ void VelaChoiceMenu::ClearEntries() {
 
 void VelaChoiceMenu::Build(IGCDBNode* menu) {
   ClearEntries();
-  focus_wanted_ = false;
   menu_ = menu;
   done_ = false;
   auto* order = dynamic_cast<IGCDBDataLongArray*>(menu ? menu->FindData(vela_menu_key::kOrder) : nullptr);
@@ -214,7 +213,6 @@ void VelaChoiceMenu::OnFrame() {
     SetItemsAlpha(static_cast<uint8_t>(255 * (1 - d * d)));
     if (t < kOpenMs) return;
     SetMenuState("");
-    focus_wanted_ = true;
     return;
   }
   if (state_ == "close") {
@@ -231,26 +229,7 @@ void VelaChoiceMenu::OnFrame() {
     return;
   }
   SetItemsTakeInput(input_allowed_ && !done_);
-  if (focus_wanted_) FocusFirstItem();
   if (!done_) TakeChoice();
-}
-
-// The keys start from the first item that can be chosen.
-// An item takes the focus once the root job has seen it take input, a
-// frame after the opening.
-void VelaChoiceMenu::FocusFirstItem() {
-  IGRootJob* root = GetRoot();
-  if (!root || root->GetFocus()) {
-    focus_wanted_ = false;
-    return;
-  }
-  for (Entry& entry : entries_) {
-    if (!entry.button->IsEnabled()) continue;
-    entry.button->SetFocus();
-    if (root->GetFocus()) focus_wanted_ = false;
-    return;
-  }
-  focus_wanted_ = false;
 }
 
 void VelaChoiceMenu::TakeChoice() {

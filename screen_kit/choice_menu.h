@@ -1,7 +1,10 @@
 // The choice menu: a column of buttons centred on the screen, one per shown
 // item of the menu description, each with its number badge and its text.
 // It opens over 500 ms and closes over 1500 ms; only in between does it take
-// input (mouse, keys and gamepad through the buttons' navigation). The
+// input (mouse, keys and gamepad through the buttons' navigation). No item
+// has the focus until the player gives it one (an arrow key starts from the
+// first item, the pointer takes the item it rests on), so that Return
+// pressed to read on never chooses an item the player has not seen. The
 // chosen item's id goes to the description's "result/id".
 #pragma once
 
@@ -93,7 +96,6 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
   void LinkNavigation();
   void TakeChoice();
   void SyncBadges();
-  void FocusFirstItem();
   void ClearEntries();
 
   VelaStoryPictures pictures_;
@@ -101,7 +103,6 @@ class VelaChoiceMenu final : public VelaSpriteImpl<IGSprite>, public IGStoryMenu
   std::vector<Entry> entries_;
   bool done_ = false;
   bool input_allowed_ = true;
-  bool focus_wanted_ = false;
   std::string state_;
   VelaTimeCounter counter_;
 };

@@ -2,6 +2,8 @@
 
 #include "framework/input/action_codes.h"
 #include "framework/jobs/counter.h"
+#include "presentation/ease.h"
+#include "presentation/fades/cross_fade.h"
 #include "screen_kit/message_window.h"
 #include "screen_kit/yes_no_window.h"
 
@@ -35,6 +37,14 @@ class RemoveOnExit {
   IGJob* job_;
 };
 
+// A dialog must be seen: a screen kept for the next one (the story's last,
+// while the loaded game is made) first fades into what is drawn now.
+void RevealKeptScreen(IGFrameHost& host) {
+  if (!host.IsScreenKept()) return;
+  ref_ptr<IGFaderPlugin> fade(new SfCrossFade(kEaseSineInOut));
+  host.FadeAndWait(fade.get(), kVelaRevealFadeMs);
+}
+
 bool CancelPressed(IGInput* input) { return input && (input->GetState(kActionCancel) & kInputPressed); }
 
 }  // namespace
@@ -43,6 +53,7 @@ bool AskYesNo(IGFrameHost& host, const char* message) {
   IGRootJob* root = host.RootJob();
   ref_ptr<VelaYesNoWindow> window(new VelaYesNoWindow());
   if (!root || !host.CanWait() || !window->Create(message)) return false;
+  RevealKeptScreen(host);
   const auto step = [&host] { host.Step(); };
   const VelaSize size = window->GetSize();
   window->SetPos((kScreenWidth - size.width) / 2, (kScreenHeight - size.height) / 2, 0);
@@ -70,6 +81,7 @@ void ShowNotice(IGFrameHost& host, const char* message, int32_t ms, const std::f
   IGRootJob* root = host.RootJob();
   ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
   if (!root || !host.CanWait() || !window->Create(message)) return;
+  RevealKeptScreen(host);
   const VelaSize size = window->GetSize();
   window->SetPos(kVelaNoticeCentre.x - size.width / 2, kVelaNoticeCentre.y - size.height / 2, 0);
   root->AddChild(window.get(), kVelaNoticePriority);

@@ -12,6 +12,9 @@
 // Where the dialogs sit among the jobs.
 inline constexpr int32_t kVelaYesNoPriority = 100000;
 inline constexpr int32_t kVelaNoticePriority = 300;
+// A screen kept when a dialog opens (the story's last, while the next is
+// made) fades into the screen of the dialog over this time first.
+inline constexpr int32_t kVelaRevealFadeMs = 700;
 // The point a notice is centred on.
 inline constexpr VelaPoint kVelaNoticeCentre{400, 260};
 

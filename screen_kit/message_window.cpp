@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int32_t kTextMargin = 5;
+// What a notice leaves free at the screen's sides.
+constexpr int32_t kScreenEdge = 16;
 
 VelaTextFonts OrDialogSpec(const VelaTextFonts& fonts) {
   return fonts.body_font_set == VelaGUID() ? VelaDialogFonts() : fonts;
@@ -30,8 +32,14 @@ VelaStretchedFrame VelaMakeStretchedFrame(int32_t text_width, int32_t text_heigh
   return frame;
 }
 
+// The message in centred lines, as wide as the screen lets it be: every
+// notice can be read whole.
 bool VelaMessageWindow::Create(const char* message, const VelaTextFonts& fonts) {
-  ref_ptr<IGBg> drawn = VelaRenderText(message, OrDialogSpec(fonts), 0, 0, kTextMargin);
+  ref_ptr<IGBg> source = VelaLoadBg(kFramePicture);
+  if (!source) return false;
+  const int32_t frame_width = source->GetWidth() - VelaBgInfo(source.get()).GetLayerRectOrFrame("%text", 0).Width();
+  const int32_t widest = kVelaDialogScreenWidth - 2 * kScreenEdge - frame_width;
+  ref_ptr<IGBg> drawn = VelaRenderDialogText(message, OrDialogSpec(fonts), widest, kTextMargin);
   if (!drawn) return false;
   VelaStretchedFrame frame = VelaMakeStretchedFrame(drawn->GetWidth(), drawn->GetHeight());
   if (!frame.picture) return false;

@@ -21,6 +21,9 @@ struct VelaStretchedFrame {
 // an empty picture when the frame picture is missing.
 VelaStretchedFrame VelaMakeStretchedFrame(int32_t text_width, int32_t text_height);
 
+// The width of the screen the dialogs are shown on.
+inline constexpr int32_t kVelaDialogScreenWidth = 800;
+
 class VelaMessageWindow : public VelaDialogWindow {
  public:
   static constexpr const char* kFramePicture = "pic/parts/common/cmn_window2.pgx";

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/component/vela_types.h"
+#include "framework/fonts/font.h"
 #include "framework/jobs/sprite.h"
 #include "storage/cdb.h"
 
@@ -17,8 +18,15 @@ class IGStoryTextWindow {
   // Clears both texts and shows the speaker's name (none: no name plate);
   // the true name chooses nothing by itself, the viewpoint chooses the look.
   virtual void SetMessage(std::string_view name, std::string_view true_name) = 0;
-  // A run of the message: markup, with ruby over it when ruby is not empty.
+  // A run of the message: plain text (no markup: every character shows as
+  // it is), with ruby over it when ruby is not empty.
   virtual VelaResult AddMessageRun(std::string_view text, std::string_view ruby) = 0;
+  // The colour of the message's text from here on (a colour tag).
+  virtual void SetMessageColor(const VelaColor& color) = 0;
+  // How the message's text comes in, until the next message: ms per 20
+  // pixels of advance, and each character's fade-in time (ms); a negative
+  // value keeps the window's own.
+  virtual void SetMessageReveal(int32_t speed, int32_t fade) = 0;
   // The reveal of the texts, as the window's "text_effect" state.
   virtual void StartTextEffect() = 0;
   virtual bool IsEffectRunning() = 0;

@@ -17,3 +17,15 @@ VelaTextFonts VelaDialogFonts();
 // drawn (no glyph maker, an empty size).
 ref_ptr<IGBg> VelaRenderText(const char* text, const VelaTextFonts& fonts, int32_t width, int32_t height,
                              int32_t margin);
+
+// The text (markup) of a dialog laid out in centred lines no wider than
+// max_width (margins included), its height following the text. A text that
+// fits on one line stays on one line; a longer one takes as few lines as at
+// max_width, each as wide as the others can let it, broken where the
+// line-breaking rules allow: no line left with a word or a closing mark
+// alone. The sprite is as wide as its widest line; null without a glyph
+// maker or a width.
+ref_ptr<VelaTextSprite> VelaLayOutDialogText(const char* text, const VelaTextFonts& fonts, int32_t max_width,
+                                             int32_t margin);
+// The same text drawn into a picture of the sprite's size.
+ref_ptr<IGBg> VelaRenderDialogText(const char* text, const VelaTextFonts& fonts, int32_t max_width, int32_t margin);

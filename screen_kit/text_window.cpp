@@ -183,11 +183,17 @@ void VelaTextWindow::SetMessage(std::string_view name, std::string_view) {
   if (!name.empty()) name_text_->SetText("%.*s", static_cast<int>(name.size()), name.data());
 }
 
+// The runs come prepared: added as they are, never parsed as markup again
+// (an escaped "＜" stays a "＜").
 VelaResult VelaTextWindow::AddMessageRun(std::string_view text, std::string_view ruby) {
-  if (ruby.empty()) return message_text_->AddMarkup(text);
-  std::string markup = "<";
-  markup.append(text).append("=").append(ruby).append(">");
-  return message_text_->AddMarkup(markup);
+  message_text_->AddText(text, ruby);
+  return S_OK;
+}
+
+// Until SetMessage applies the window's own again.
+void VelaTextWindow::SetMessageReveal(int32_t speed, int32_t fade) {
+  if (speed >= 0) message_text_->SetSpeed(speed);
+  if (fade >= 0) message_text_->SetFade(fade);
 }
 
 // Without a name there is no name plate either.

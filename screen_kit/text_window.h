@@ -63,6 +63,8 @@ class VelaTextWindow final : public VelaSpriteImpl<IGSprite>, public IGStoryText
   IGSprite* Sprite() override { return this; }
   void SetMessage(std::string_view name, std::string_view true_name) override;
   VelaResult AddMessageRun(std::string_view text, std::string_view ruby) override;
+  void SetMessageColor(const VelaColor& color) override { message_text_->SetColor(color); }
+  void SetMessageReveal(int32_t speed, int32_t fade) override;
   void StartTextEffect() override;
   bool IsEffectRunning() override { return state_ == "text_effect"; }
   void FinishEffect() override;

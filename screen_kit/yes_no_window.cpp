@@ -1,5 +1,7 @@
 #include "screen_kit/yes_no_window.h"
 
+#include <algorithm>
+
 #include "framework/component/interface_mng.h"
 #include "presentation/bg_info.h"
 #include "presentation/bg_mng.h"
@@ -10,13 +12,17 @@ namespace {
 
 constexpr int32_t kTextMargin = 5;
 
-// A copy of the window picture with the message drawn at "%text".
+// A copy of the window picture with the message drawn in the middle of
+// "%text", in centred lines.
 ref_ptr<IGBg> FramedMessage(IGBg* window, const char* message, const VelaTextFonts& fonts) {
   ref_ptr<IGBg> framed = VelaCreate<IGBg>(vela_id::kBgClass);
   if (!framed || Failed(framed->CopyFrom(window))) return nullptr;
   const VelaRect text = VelaBgInfo(window).GetLayerRectOrFrame("%text", 0);
-  if (ref_ptr<IGBg> drawn = VelaRenderText(message, fonts, text.Width(), text.Height(), kTextMargin))
-    framed->Blt(drawn.get(), text.left, text.top, 255, nullptr, nullptr, nullptr);
+  if (ref_ptr<IGBg> drawn = VelaRenderDialogText(message, fonts, text.Width(), kTextMargin)) {
+    const int32_t left = text.left + (text.Width() - drawn->GetWidth()) / 2;
+    const int32_t top = text.top + std::max(0, (text.Height() - drawn->GetHeight()) / 2);
+    framed->Blt(drawn.get(), left, top, 255, nullptr, nullptr, nullptr);
+  }
   return framed;
 }
 

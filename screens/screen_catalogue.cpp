@@ -10,8 +10,8 @@ constexpr VelaScreenInfo kScreens[kVelaScreenCount] = {
     {VelaScreenId::kVolume, "volume", "設定画面はまだありません", 2000},
     {VelaScreenId::kHistory, "history", "履歴画面はまだありません", 1500},
     {VelaScreenId::kGallery, "gallery", "ギャラリーはまだありません", 2000},
-    // Without it the story goes on with the default names.
-    {VelaScreenId::kNameEntry, "name entry", nullptr, 0},
+    // Without it the story goes on with the names it has.
+    {VelaScreenId::kNameEntry, "name entry", "名前入力画面はまだありません", 2000},
     {VelaScreenId::kSystemMenu, "system menu", "システムメニューはまだありません", 2000},
 };
 

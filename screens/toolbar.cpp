@@ -284,8 +284,10 @@ void VelaToolbar::RunAction(int32_t index, const VelaToolbarConditions& conditio
       return Request(vela_request::kLoad);
     case kToolbarQuickSave:
       // The quick-load button is enabled once the save has been made
-      // (the quick-save command marks it).
-      return Request(vela_request::kQuickSave);
+      // (the quick-save command marks it). Confirmed by a key (Return
+      // while the pointer rests on the button), it asks first, as F7 does:
+      // a key is pressed by mistake more easily than a button is clicked.
+      return Request(vela_request::kQuickSave, button->ConfirmedByKey() ? vela_request::kNeedConfirmation : "");
     case kToolbarQuickLoad:
       return Request(vela_request::kQuickLoad);
     case kToolbarHistory:

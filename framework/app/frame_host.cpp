@@ -28,6 +28,11 @@ bool IGFrameHost::IsFading() const {
   return transition && transition->IsFading();
 }
 
+bool IGFrameHost::IsScreenKept() const {
+  IGTransition* transition = Transition();
+  return transition && transition->IsScreenKept();
+}
+
 bool IGFrameHost::AnyPressed() const {
   IGInput* input = Input();
   return input && input->AnyPressed();

@@ -55,6 +55,8 @@ class IGFrameHost {
   // Finishes a running fade at once.
   void EndFade();
   bool IsFading() const;
+  // The screen shows a kept picture, not the scene (see IGTransition).
+  bool IsScreenKept() const;
   // A key or button was newly pressed this frame.
   bool AnyPressed() const;
   // The sprite that holds the input focus (the root job's), or null.

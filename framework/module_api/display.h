@@ -51,6 +51,9 @@ class IGTransition : public IUnknown {
   // Finishes a running fade at once: the scene shows.
   virtual void EndFade() = 0;
   virtual bool IsFading() = 0;
+  // A kept picture is shown in place of the scene (between KeepScreen and
+  // the next fade): what the scene draws now is not seen.
+  virtual bool IsScreenKept() = 0;
 };
 
 // Fades shorter than this are instant: some plug-ins cut their time into

@@ -240,7 +240,11 @@ void VelaRootJob::DispatchInput() {
   if (GetPointer(&screen)) {
     hovered = FindHovered(screen);
     hovered_ = hovered;
-    if (hovered && mouse_->Moved()) {
+    // Only what takes keys takes the focus: a sprite without a navigation
+    // record (a text, a picture that reacts to clicks) is hovered, but the
+    // pointer resting on it must not hold the focus that keeps the keys from
+    // the story and the screens.
+    if (hovered && hovered->GetNavigation() && mouse_->Moved()) {
       SetFocus(hovered);
       focus_by_mouse = true;
     }

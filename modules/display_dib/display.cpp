@@ -1,6 +1,10 @@
 #include "modules/display_dib/display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if VELA_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +17,58 @@
 #include "framework/module_api/picture.h"
 #include "modules/display_dib/frame_renderer.h"
 #include "platform/process.h"
+
+namespace {
+
+// The game's window as SDL shows it, with its real size from the window
+// system where SDL can be wrong about it (X without a window manager).
+class SdlWindowControl final : public IGWindowControl {
+ public:
+  explicit SdlWindowControl(SDL_Window* window) : window_(window) {}
+  void SetDesktopFullscreen(bool on) override {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  void SetBordered(bool bordered) override { SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE); }
+  void Place(const VelaRect& rect) override {
+    SDL_SetWindowSize(window_, rect.Width(), rect.Height());
+    SDL_SetWindowPosition(window_, rect.left, rect.top);
+  }
+  VelaRect Placement() override {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return VelaRect{x, y, x + w, y + h};
+  }
+  VelaSize RealSize() override {
+#if VELA_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      XSync(info.info.x11.display, False);
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+        return VelaSize{attributes.width, attributes.height};
+    }
+#endif
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return VelaSize{w, h};
+  }
+  VelaRect DisplayBounds() override {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds);
+    return VelaRect{bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+  }
+  void LetWindowSystemAct() override {
+    SDL_PumpEvents();
+    SDL_Delay(20);
+  }
+
+ private:
+  SDL_Window* window_;
+};
+
+}  // namespace
 
 VelaDisplay::~VelaDisplay() { CloseScreen(); }
 
@@ -28,6 +84,10 @@ VelaResult VelaDisplay::Init(void* window, int32_t width, int32_t height, int32_
   if (!root_job_) return E_FAIL;
   VelaRendererSetup setup{surface_width, surface_height};
   if (Failed(root_job_->Init(&setup))) return E_FAIL;
+  // Every changed rectangle is cleared to black before it is drawn again:
+  // where nothing covers the screen any more (a sprite removed, a picture
+  // that is missing), it shows black, never what was drawn there before.
+  root_job_->SetRenderer(root_job_->GetRenderer(), true);
   transition_->SetScene(GetRenderer() ? GetRenderer()->GetSurface() : nullptr);
 
   platform::StartupMark("root job and frame renderer made");
@@ -148,11 +208,22 @@ VelaResult VelaDisplay::ChangeMode(int32_t width, int32_t height, int32_t depth,
   return S_OK;
 }
 
+// The switch is checked against the window's real size: a full screen the
+// window system did not give is made by a window over the whole display,
+// or not made (the window stays as it was), so that the frame is always
+// drawn for the window's real size. Leaving full screen always ends in a
+// window.
 bool VelaDisplay::SwitchFullscreen(bool fullscreen) {
   if (fullscreen_switch_) return fullscreen_switch_(fullscreen);
   if (!window_) return true;
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
-  ShowSystemError("VelaDisplay::ChangeMode %s", SDL_GetError());
+  if (!window_control_) window_control_ = std::make_unique<SdlWindowControl>(window_);
+  if (!mode_switch_) mode_switch_ = std::make_unique<VelaWindowModeSwitch>(*window_control_);
+  if (!fullscreen) {
+    mode_switch_->Leave();
+    return true;
+  }
+  if (mode_switch_->Enter()) return true;
+  DebugLine("VelaDisplay::ChangeMode 全画面にできません。ウィンドウのまま続けます");
   return false;
 }
 

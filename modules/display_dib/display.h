@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "framework/component/ref_ptr.h"
 #include "framework/module_api/display.h"
 #include "modules/display_dib/screen_fit.h"
 #include "modules/display_dib/transition.h"
+#include "modules/display_dib/window_mode.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -92,4 +94,6 @@ class VelaDisplay final : public VelaTracked<IGDisplay>, public IGDisplayInspect
   int64_t presents_ = 0;
   bool marked_picture_ = false;
   std::function<bool(bool)> fullscreen_switch_;
+  std::unique_ptr<IGWindowControl> window_control_;
+  std::unique_ptr<VelaWindowModeSwitch> mode_switch_;
 };

@@ -14,6 +14,7 @@ class VelaTransition final : public VelaTracked<IGTransition> {
   void StartFade(IGFaderPlugin* plugin, int32_t duration_ms) override;
   void EndFade() override;
   bool IsFading() override { return plugin_ != nullptr; }
+  bool IsScreenKept() override { return kept_ != nullptr && plugin_ == nullptr; }
 
   // The display's part. The scene is the renderer's surface: set before
   // the transition is used, and again when it changes.

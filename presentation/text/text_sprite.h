@@ -52,6 +52,9 @@ class VelaTextSprite : public VelaUISpriteImpl<IGUISprite> {
   // (reported; the text before it stays).
   VelaResult SetText(const char* format, ...) __attribute__((format(printf, 2, 3)));
   VelaResult AddMarkup(std::string_view markup);
+  // The characters of text as they are (no markup), with ruby over them as
+  // one group when ruby is not empty; LF starts a new line.
+  void AddText(std::string_view text, std::string_view ruby = {}) { AddRun(text, ruby); }
   // Removes every character and its glyph sprite; the attributes return to
   // the base one, the counts and the reveal start again.
   void Clear();
@@ -85,6 +88,7 @@ class VelaTextSprite : public VelaUISpriteImpl<IGUISprite> {
   bool IsOverflow() const { return laid_out_.overflow; }
   int32_t GetCharCount() const { return laid_out_.count; }
   int32_t GetCharCountWithin() const { return laid_out_.count_within; }
+  int32_t GetLineCount() const { return laid_out_.line_count; }
   VelaPoint GetCursorPos() const { return laid_out_.cursor; }
   VelaSize GetTextSize() const { return laid_out_.content; }
 

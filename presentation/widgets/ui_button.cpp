@@ -92,12 +92,14 @@ bool VelaUIButton::FollowPress(IGMouse* mouse, IGInput* input) {
 }
 
 void VelaUIButton::EndPress(bool confirmed) {
+  const bool by_key = pressed_by_key_;
   DropPress();
   if (!confirmed) {
     status_ |= kUIButtonConfirmed | kUIButtonReleasedElsewhere;
     return;
   }
   status_ |= kUIButtonConfirmed;
+  confirmed_by_key_ = by_key;
   ApplyConfirmation();
   OnConfirm();
 }

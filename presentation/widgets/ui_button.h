@@ -49,6 +49,9 @@ class VelaUIButton : public VelaUISpriteImpl<IGUISprite> {
   bool IsConfirmed() const {
     return (status_ & (kUIButtonConfirmed | kUIButtonReleasedElsewhere)) == kUIButtonConfirmed;
   }
+  // The last confirmation came from the confirm key (the button held the
+  // focus), not from the pointer.
+  bool ConfirmedByKey() const { return confirmed_by_key_; }
 
   bool UpdateUI(int32_t flags, IGMouse* mouse, IGInput* input) override;
   // A button that leaves the tree in the middle of a press forgets it.
@@ -78,6 +81,7 @@ class VelaUIButton : public VelaUISpriteImpl<IGUISprite> {
   bool silent_ = false;
   bool pressed_ = false;
   bool pressed_by_key_ = false;
+  bool confirmed_by_key_ = false;
   bool on_ = false;
   int32_t status_ = 0;
   int32_t prev_status_ = 0;

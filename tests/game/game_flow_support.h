@@ -80,13 +80,21 @@ class FakeRun final : public IGStoryRun {
 class LoggedTransition final : public VelaTracked<IGTransition> {
  public:
   explicit LoggedTransition(std::vector<std::string>* log) : log_(log) {}
-  void KeepScreen() override { log_->push_back("keep"); }
-  void StartFade(IGFaderPlugin*, int32_t ms) override { log_->push_back("fade " + std::to_string(ms)); }
+  void KeepScreen() override {
+    log_->push_back("keep");
+    keeping_ = true;
+  }
+  void StartFade(IGFaderPlugin*, int32_t ms) override {
+    log_->push_back("fade " + std::to_string(ms));
+    keeping_ = false;
+  }
   void EndFade() override {}
   bool IsFading() override { return false; }
+  bool IsScreenKept() override { return keeping_; }
 
  private:
   std::vector<std::string>* log_;
+  bool keeping_ = false;
 };
 
 class LoggedMusic final : public VelaTracked<IGMusicMng> {
@@ -154,8 +162,9 @@ class FakeServices final : public VelaGameServices {
     answers.pop_front();
     return yes;
   }
-  void ShowNotice(const char* message, int32_t ms, VelaScenario*) override {
+  void ShowNotice(const char* message, int32_t ms, VelaScenario* engine) override {
     log.push_back(std::string("notice ") + message + " " + std::to_string(ms));
+    if (on_notice) on_notice(engine);
   }
   void ShowLogo(IGCDBNode*) override { log.push_back("logo"); }
   int32_t RunTitle(int32_t exit_flags_sum, const VelaScreenSet&) override {
@@ -191,6 +200,8 @@ class FakeServices final : public VelaGameServices {
   std::vector<std::string> log;
   std::deque<int32_t> titles;
   std::deque<bool> answers;
+  // Runs while a notice stands (a key the player presses meanwhile).
+  std::function<void(VelaScenario*)> on_notice;
   std::map<std::string, std::function<int(VelaScenario&)>> on_page;
   std::vector<ref_ptr<ScriptedPerformer>> performers;
 

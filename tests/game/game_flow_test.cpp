@@ -28,8 +28,13 @@ TEST_F(FlowTest, EndingsAreCountedWithTheStaffRollAndTheFlowReturnsToTheTitle) {
 
   EXPECT_EQ(app_->GetScenario(), nullptr) << "the engine is released at the end";
   EXPECT_EQ(SavedExitFlag("nanami"), 2);
+  // The title stays kept while the story is made (the story's first page
+  // fades from it; no fade of the flow's own freezes it first).
   const std::vector<std::string> expected_run = {
-      "fade 1200", "music stop 2000", "start run", "keep", "stop run",
+      "music stop 2000",
+      "start run",
+      "keep",
+      "stop run",
   };
   const std::vector<std::string>& log = services_->log;
   // Title (no ending yet), a play to the first ending, the title again with
@@ -104,7 +109,9 @@ TEST_F(FlowTest, ReturningToTheTitleEndsThePlayWithoutCountingAnything) {
   EXPECT_EQ(services_->AllPages(), std::vector<std::string>{"first"});
   EXPECT_TRUE(services_->Logged("ask タイトルに戻ります。よろしいですか？"));
   EXPECT_TRUE(services_->Logged("music stop 1000"));
-  EXPECT_TRUE(services_->Logged("fade 1000"));
+  // The story's last screen stays kept: the title fades from it.
+  EXPECT_FALSE(services_->Logged("fade 1000"));
+  EXPECT_EQ(services_->log.back(), "music stop 1000");
   EXPECT_FALSE(services_->Logged("staff roll seen=0"));
   EXPECT_EQ(app_->CountExitFlags(), 0);
 }

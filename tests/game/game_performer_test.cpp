@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/input/action_codes.h"
+#include "framework/input/input_device.h"
 #include "scenario/story_support.h"
 #include "support/fake_frame_host.h"
 
@@ -91,6 +93,41 @@ TEST_F(GamePerformerTest, WithoutANameEntryTheStoryGoesOnWithTheNames) {
   EXPECT_EQ(engine_->Play(performer.get()), 1);
   EXPECT_EQ(decided, 1);
   EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 6);
+}
+
+// Until the game has its name entry, "$name_entry" says so, as the other
+// screens do, and the story goes on with the names it has.
+TEST_F(GamePerformerTest, ANameEntryNotBuiltIsToldWithItsNotice) {
+  Load({CsvRow({"2", "$name_entry"}), CsvRow({"3", "$otherview_begin 4"})});
+  std::vector<std::string> told;
+  screens.SetTeller([&told](const char* notice, int32_t ms) { told.push_back(notice + std::to_string(ms)); });
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  EXPECT_EQ(told, std::vector<std::string>{"名前入力画面はまだありません2000"});
+  EXPECT_EQ(ReadLong(engine_->GetSystemCDB(), "avg/viewpoint/person"), 4);
+}
+
+// A zoom page is the page before without its text, stands and commands:
+// the continual effects started before it (a loop, a shake) and the
+// effects' counter go on through it.
+TEST_F(GamePerformerTest, AZoomPageKeepsTheContinualEffects) {
+  std::vector<std::string> rows = {CsvRow({"%line%", "%seq%", "%text%", "%effect%"}), CsvRow({"1", "@start"}),
+                                   CsvRow({"2", "", "あ", "<se_auto_mute target_id=waves true_name=七海 id=mute>"}),
+                                   CsvRow({"3", "$st_L_begin 100"})};
+  ASSERT_EQ(StoryTest::Load({{"main", rows}}), S_OK) << AllMessages();
+  ASSERT_EQ(engine_->NewGame("start"), S_OK);
+  int zoom_frames = 0, kept = 0, lines = 0;
+  host.on_step = [&] {
+    host.keys->states[kActionAdvance] = kInputPressed;
+    IGCDBNode* page = engine_->GetPage();
+    if (ReadLong(page, "plane/zoom/mode") != 10) return;
+    ++zoom_frames;
+    kept += page->FindNode("effect/continual/mute") != nullptr && ReadLong(page, "effect/setting/uid_count") >= 1;
+    lines += page->FindNode("effect/line") != nullptr;
+  };
+  EXPECT_EQ(engine_->Play(performer.get()), 1);
+  ASSERT_GT(zoom_frames, 0);
+  EXPECT_EQ(kept, zoom_frames);
+  EXPECT_EQ(lines, 0);
 }
 
 TEST_F(GamePerformerTest, TheSaveDescriptionHoldsThePageAndTheChapter) {

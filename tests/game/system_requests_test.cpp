@@ -76,8 +76,8 @@ TEST_F(RequestTest, ALoadChosenOnTheLoadScreenStopsTheStory) {
 // goes on.
 TEST_F(RequestTest, ARequestNobodyHandlesWritesADebugLine) {
   vela_test::CapturedOutput output;
-  EXPECT_EQ(PlayWith("skip_to_menu_end"), kWholeStory);
-  EXPECT_NE(output.debug.find("(skip_to_menu_end)"), std::string::npos) << output.debug;
+  EXPECT_EQ(PlayWith("no_such_request"), kWholeStory);
+  EXPECT_NE(output.debug.find("(no_such_request)"), std::string::npos) << output.debug;
 }
 
 TEST_F(RequestTest, ReturnAsksTheQuestionOfTheRunningStory) {
@@ -169,7 +169,7 @@ TEST_F(RequestTest, QuickLoadRefusesWhatItCannotLoadBeforeStoppingTheStory) {
     bool refused;
   };
   const Case cases[] = {
-      {"no quick save", nullptr, false, false},        {"a truncated file", &truncated, false, true},
+      {"no quick save", nullptr, false, true},         {"a truncated file", &truncated, false, true},
       {"a damaged state", &flipped, false, true},      {"another game's save", &foreign, false, true},
       {"a sound save, declined", &sound, true, false},
   };
@@ -185,6 +185,61 @@ TEST_F(RequestTest, QuickLoadRefusesWhatItCannotLoadBeforeStoppingTheStory) {
     EXPECT_EQ(services_->Logged(std::string("notice ") + kVelaLoadFailedNotice + " 3000"), c.refused) << c.what;
     EXPECT_FALSE(Engine().HasPendingLoad()) << c.what;
   }
+}
+
+// The quick save deleted behind the game's back: the quick load says it
+// cannot load, and is offered no more (the toolbar reads the mark) until
+// the next quick save.
+TEST_F(RequestTest, AQuickLoadWhoseSaveIsGoneSaysSoAndIsOfferedNoMore) {
+  std::filesystem::remove(kVelaQuickSaveFile);
+  WriteLong(Engine().GetGlobalCDB(), vela_global_key::kQuickSaved, 1);
+  EXPECT_EQ(PlayWith("qload"), kWholeStory);
+  EXPECT_TRUE(services_->Logged(std::string("notice ") + kVelaLoadFailedNotice + " 3000"));
+  EXPECT_EQ(ReadLong(Engine().GetGlobalCDB(), vela_global_key::kQuickSaved), 0);
+}
+
+// A key pressed while a notice stands (a function key for the save screen
+// during the quick load's notice) is not lost: its request runs once the
+// request that showed the notice has returned.
+TEST_F(RequestTest, ARequestRaisedDuringANoticeRunsAfterIt) {
+  UseScreens();
+  std::filesystem::remove(kVelaQuickSaveFile);
+  services_->on_notice = [](VelaScenario* engine) {
+    engine->Request("save", "");
+    EXPECT_EQ(engine->ProcessRequest(), 1);  // not inside the running one
+  };
+  std::vector<std::string> order;
+  services_->on_page["first"] = [&order, this](VelaScenario& engine) {
+    engine.Request("qload", "");
+    const int result = engine.ProcessRequest();
+    order.push_back(engine.GetPendingRequest() ? *engine.GetPendingRequest() : "none");
+    engine.ProcessRequest();
+    order.push_back(services_->Logged("save screen") ? "saved" : "not saved");
+    return result;
+  };
+  app_->PlayStory(nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"save", "saved"}));
+}
+
+// The same after the notice of a screen the game does not have: a quick
+// save asked for while it stands is made after it.
+TEST_F(RequestTest, AQuickSaveAskedDuringANotBuiltNoticeIsMadeAfterIt) {
+  std::filesystem::remove(kVelaQuickSaveFile);
+  bool raised = false;
+  services_->on_notice = [&raised](VelaScenario* engine) {
+    if (raised) return;
+    raised = true;
+    engine->Request("qsave", "");
+  };
+  services_->on_page["first"] = [](VelaScenario& engine) {
+    engine.Request("system", "");
+    const int result = engine.ProcessRequest();
+    engine.ProcessRequest();
+    return result;
+  };
+  app_->PlayStory(nullptr);
+  EXPECT_TRUE(services_->Logged("notice システムメニューはまだありません 2000"));
+  EXPECT_TRUE(std::filesystem::exists(kVelaQuickSaveFile));
 }
 
 }  // namespace

@@ -105,13 +105,19 @@ class TestHost final : public IGEffectHost {
     auto it = sprites.find(std::string(name));
     return it == sprites.end() ? nullptr : it->second.get();
   }
-  void AddEffectJob(IGJob* job) override { root->AddChild(job, 0); }
+  bool CanWait() override { return can_wait; }
+  // Without a job tree (tree false) nothing runs the effect objects.
+  void AddEffectJob(IGJob* job) override {
+    if (tree) root->AddChild(job, 0);
+  }
   IGSeMng* SoundEffects() override { return sounds.get(); }
   IGDisplay* Display() override { return display.get(); }
 
   VelaScenario* engine = nullptr;
   int32_t effective_skip = 0;
   int32_t page_skip = 0;
+  bool tree = true;
+  bool can_wait = true;
   int steps = 0;
   uint32_t frame_ms = 16;
   uint32_t* now = nullptr;

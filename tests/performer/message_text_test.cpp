@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "scenario/story_support.h"
+#include "screen_kit/kit_support.h"
+#include "screen_kit/text_window.h"
 #include "storage/cdb_access.h"
+#include "support/captured_output.h"
 
 namespace {
 
@@ -100,6 +103,53 @@ TEST_F(MessageTextTest, TheDefaultNameInKanjiIsReplaced) {
   EXPECT_EQ(Prepare("山田太郎"), (std::vector<TextRun>{{"山田次郎", ""}}));
   Name(0, "佐藤", "花子");
   EXPECT_EQ(Prepare("山田太郎"), (std::vector<TextRun>{{"山田太郎", ""}}));
+}
+
+// The text window's font sets in every row.
+struct TestFonts final : VelaTextWindowFonts {
+  VelaGUID Message(int32_t) const override { return text_test::kBodySet; }
+  VelaGUID MessageRuby(int32_t) const override { return text_test::kRubySet; }
+  VelaGUID Name(int32_t) const override { return text_test::kBodySet; }
+  VelaGUID NameRuby() const override { return text_test::kRubySet; }
+};
+
+// From a scenario cell to the characters of the window's message: escapes
+// are undone once (an escaped bracket or backslash shows as itself, and
+// the text after it is all there), tags and ruby take effect, and nothing
+// is reported.
+class MessageRoundTripTest : public kit_test::KitTest {};
+
+TEST_F(MessageRoundTripTest, EscapesTagsAndRubyFromTheCellToTheGlyphs) {
+  vela_test::CapturedOutput output;
+  ref_ptr<VelaTextWindow> window(new VelaTextWindow(engine_.get(), Pictures(), std::make_shared<TestFonts>()));
+  window->SetMessage("", "");
+  EXPECT_EQ(VelaAddMessageText(window.get(), "\\＜a\\<b\\\\c＜空＝そら＞<#FF0000>赤<あ=い>\\nう", engine_.get()), S_OK);
+  std::string body, ruby;
+  bool red_after = false;
+  for (const VelaTextChar& c : window->MessageText()->Chars()) {
+    std::string ch = c.code > 0xFF ? std::string{char(c.code >> 8), char(c.code & 0xFF)} : std::string(1, char(c.code));
+    if (c.flags & kCharLineBreak) ch = "|";
+    (c.IsBody() ? body : ruby) += ch;
+    if (ch == "赤") red_after = c.attrib->body_color == VelaColor{255, 0, 0, 255};
+  }
+  EXPECT_EQ(body, "＜a<b\\c空赤あ|う");
+  EXPECT_EQ(ruby, "そらい");
+  EXPECT_TRUE(red_after);
+  // (Characters the test's font lacks are drawn from a system font, which
+  // says so; the markup has nothing to say.)
+  EXPECT_EQ(output.Count("タグの閉じ忘れです"), 0);
+  EXPECT_EQ(output.Count("ルビ指定が異常です"), 0);
+}
+
+// A "<" without ">" is the markup's error: reported, and the text before it
+// stays.
+TEST_F(MessageRoundTripTest, AnUnclosedTagIsReportedAndKeepsTheTextBefore) {
+  vela_test::CapturedOutput output;
+  ref_ptr<VelaTextWindow> window(new VelaTextWindow(engine_.get(), Pictures(), std::make_shared<TestFonts>()));
+  window->SetMessage("", "");
+  EXPECT_EQ(VelaAddMessageText(window.get(), "あ<#FF0000", engine_.get()), E_FAIL);
+  EXPECT_EQ(window->MessageText()->Chars().size(), 1u);
+  EXPECT_EQ(output.Count("タグの閉じ忘れです"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // mode, and the commands that act at once (a sound, a wait, a shake).
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "performer/effect_support.h"
 
 namespace {
@@ -205,6 +207,26 @@ TEST_F(PageCommandsTest, AShakeWithoutAnIdRunsItsTimeAndPutsTheScreenBack) {
   EXPECT_TRUE(moved);
   EXPECT_EQ(host.display->rects.back(), (VelaRect{0, 0, 800, 600}));
   EXPECT_EQ(performer->runner.RunningCount(), 0u);
+}
+
+// A story played without a job tree (the story runner has none) runs the
+// shake itself instead of waiting for a tree to; a host that runs no frames
+// gives it up.
+TEST_F(PageCommandsTest, AShakeWithoutAnIdEndsWithoutAJobTree) {
+  Play({Page("2", "a")});
+  host.tree = false;
+  host.on_step = [](int steps) {
+    if (steps > 5000) throw std::runtime_error("the shake never ended");
+  };
+  int before = host.steps;
+  EXPECT_NO_THROW(EXPECT_EQ(Run("<shake time=200 x=10,64>"), S_OK));
+  EXPECT_EQ(host.steps - before, 13);
+  EXPECT_EQ(host.display->rects.back(), (VelaRect{0, 0, 800, 600}));
+  host.can_wait = false;
+  before = host.steps;
+  EXPECT_NO_THROW(EXPECT_EQ(Run("<shake time=200 x=10,64>"), S_OK));
+  EXPECT_EQ(host.steps - before, 0);
+  EXPECT_EQ(host.display->rects.back(), (VelaRect{0, 0, 800, 600}));
 }
 
 TEST_F(PageCommandsTest, UnknownCommandsDoNothing) {

@@ -198,6 +198,58 @@ TEST_F(PerformPageTest, RequestsAnsweredInThePage) {
   EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
 }
 
+// The screen before (the title) stays kept while the story is made: the
+// first page fades from it into its pictures at once, without waiting for
+// a window fade nobody sees.
+TEST_F(PerformPageTest, TheFirstPageFadesFromAKeptScreenAtOnce) {
+  MakePerformer();
+  int fade_frame = -1;
+  before_play = [this] { transition->KeepScreen(); };
+  on_frame = [this, &fade_frame](int f) {
+    if (fade_frame < 0 && !transition->fades.empty()) fade_frame = f;
+  };
+  PressOn(10, kActionAdvance);
+  Play({{.text = "あ", .bg = "1"}});
+  ASSERT_FALSE(transition->fades.empty());
+  EXPECT_EQ(transition->fades[0], 1200);
+  EXPECT_LE(fade_frame, 6);  // the frames of the scene change, not a window's fade of 700 ms
+}
+
+// A page that changes nothing on the screen still fades a kept screen away.
+TEST_F(PerformPageTest, APageThatChangesNothingStillFadesAKeptScreen) {
+  MakePerformer();
+  before_play = [this] { transition->KeepScreen(); };
+  Play({{.effect = "<hide>"}});
+  EXPECT_FALSE(transition->keeping);
+  EXPECT_EQ(transition->fades.size(), 1u);
+}
+
+// "text_speed" and "text_effect" set how the page's text comes in; a page
+// without them leaves the window's own.
+TEST_F(PerformPageTest, ThePagesTextSpeedAndEffectReachTheWindow) {
+  MakePerformer();
+  window.reveal_frames = 0;
+  Play({{.text = "あ", .flag = "w,16", .effect = "<text_speed time=200><text_effect time=400>"},
+        {.text = "い", .flag = "w,16"},
+        {.text = "う", .flag = "w,16", .effect = "<text_speed time=120>"}});
+  EXPECT_EQ(window.reveals, (std::vector<std::pair<int32_t, int32_t>>{{200, 400}, {120, -1}}));
+}
+
+// A key's request (mute here; autoplay alike) runs in the page and leaves
+// it where it was, on a page read before as on one never read: only the
+// advance lets it go.
+TEST_F(PerformPageTest, AKeysRequestDoesNotEndThePage) {
+  MakePerformer();
+  // Every page counts as read (its skip is not capped).
+  before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
+  PressOn(10, kActionMute);
+  PressOn(60, kActionAdvance);
+  Play({{.text = "あ"}, {.text = "い", .flag = "w,16"}});
+  ASSERT_EQ(performer->reports.size(), 2u);
+  EXPECT_EQ(ReadLong(Config(), "volume/mute"), 1);
+  EXPECT_GE(performer->reports[0].frames, 55);
+}
+
 TEST_F(PerformPageTest, RequestHandlersDoNotOutliveTheRun) {
   MakePerformer();
   Play({{.text = "あ", .flag = "w,16"}});
@@ -236,6 +288,50 @@ TEST_F(RunMenuTest, OpensWaitsForTheChoiceAndCloses) {
   EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 2);
 }
 
+// Every menu stands on a page of its own whose text window is hidden: no
+// empty window stays under it, after the first page as before it.
+TEST_F(RunMenuTest, NoWindowStaysUnderAMenu) {
+  MakePerformer();
+  menu.choice = 7;
+  PressOn(30, kActionAdvance);
+  int visible_at_menu = -1;
+  on_frame = [this, &visible_at_menu](int) {
+    if (menu.builds == 1 && visible_at_menu < 0) visible_at_menu = window.sprite->IsVisible() ? 1 : 0;
+  };
+  PlayMenu({{.text = "あ"}});
+  EXPECT_EQ(visible_at_menu, 0);
+  ASSERT_EQ(performer->reports.size(), 3u);  // あ, the page the menu stands on, @a's
+  EXPECT_EQ(performer->reports[1].wait_ms, 0);
+}
+
+// Escape (and the right button, bound to the same action) opens the
+// system menu while a menu waits, as on a page, also while one of the
+// menu's items holds the focus.
+TEST_F(RunMenuTest, EscapeAsksForTheSystemMenuWhileTheMenuWaits) {
+  struct Counter final : VelaTracked<IGRequestHandler> {
+    int HandleRequest(std::string_view, std::string_view, VelaScenario*) override { return ++calls, 1; }
+    int calls = 0;
+  };
+  ref_ptr<Counter> system(new Counter());
+  MakePerformer();
+  engine_->RegisterRequestHandler("system", system.get());
+  menu.choice = 7;
+  menu.choose_frames = 40;
+  ref_ptr<IGSprite> item(new VelaSprite());
+  menu.sprite->AddChild(item.get(), 0);
+  int pressed_at = -1;
+  on_frame = [&](int f) {
+    if (menu.builds == 1 && !menu.IsEffectRunning() && pressed_at < 0) {
+      pressed_at = f;
+      host.focus = item.get();  // an item chosen by the arrows
+      host.keys->states[kActionSystemMenu] |= kInputPressed;
+    }
+  };
+  PlayMenu();
+  EXPECT_EQ(system->calls, 1);
+  EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 1);  // and the menu went on to @a
+}
+
 TEST_F(RunMenuTest, AQuitRequestEndsTheMenu) {
   MakePerformer();
   on_frame = [this](int f) {
@@ -257,12 +353,40 @@ TEST_F(RunMenuTest, SkipToMenuRunsThePagesUpToTheMenu) {
   before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
   // Without a press every page goes by, and the menu is answered.
   PlayMenu({{.text = "あ"}, {.text = "い"}, {.text = "う"}});
-  ASSERT_EQ(performer->reports.size(), 4u);  // the three pages and @a's
+  ASSERT_EQ(performer->reports.size(), 5u);  // the three pages, the one the menu stands on, and @a's
   // Once the request ran, each page went in a few frames.
   EXPECT_LE(performer->reports[1].frames, 3);
   EXPECT_LE(performer->reports[2].frames, 3);
   EXPECT_EQ(menu.builds, 1);
   EXPECT_EQ(ReadLong(engine_->GetPage(), "plane/bg/no"), 1);
+}
+
+// The toolbar's stop button asks for "skip_to_menu_end" while its own
+// focus keeps the input from ending the skip: the performer's handler ends
+// it, and the pages wait again.
+TEST_F(RunMenuTest, TheStopRequestEndsSkipToMenuWhileAButtonHoldsTheFocus) {
+  MakePerformer();
+  menu.choice = 7;
+  ref_ptr<IGSprite> button(new VelaSprite());
+  before_play = [this] { WriteString(Config(), "avg/message_skip", "all"); };
+  on_frame = [this, &button](int f) {
+    if (f == 60) engine_->Request("skip_to_menu", "");  // once the first page is up
+    if (f == 70) {
+      host.focus = button.get();  // the pointer rests on the stop button
+      engine_->Request("skip_to_menu_end", "");
+    }
+    if (f == 80) host.focus = nullptr;
+    if (f >= 100 && f % 50 == 0) {
+      host.keys->states[kActionAdvance] |= kInputPressed;
+      skip_input.advance_pressed = true;
+    }
+  };
+  PlayMenu({{.text = "あ"}, {.text = "い"}, {.text = "う"}, {.text = "え"}, {.text = "お"}, {.text = "か"}});
+  EXPECT_EQ(ReadLong(System(), "avg/skip_to_menu/state"), 0);
+  ASSERT_EQ(performer->reports.size(), 8u);
+  // Skipped up to the stop; the last pages waited for the player.
+  EXPECT_LE(performer->reports[1].frames, 3);
+  EXPECT_GE(performer->reports[5].frames, 30);
 }
 
 TEST_F(RunMenuTest, SkipToMenuNeedsItsEnable) {

@@ -42,6 +42,10 @@ class FakeTextWindow final : public IGStoryTextWindow {
     text += ruby.empty() ? std::string(run) : "<" + std::string(run) + "=" + std::string(ruby) + ">";
     return S_OK;
   }
+  void SetMessageColor(const VelaColor& color) override {
+    text += VelaFormat("<#%02X%02X%02X%02X>", color.r, color.g, color.b, color.a);
+  }
+  void SetMessageReveal(int32_t speed, int32_t fade) override { reveals.push_back({speed, fade}); }
   void StartTextEffect() override { revealing = reveal_frames; }
   bool IsEffectRunning() override { return revealing > 0; }
   // As the game's window: everything shows, the state ends next frame.
@@ -68,6 +72,7 @@ class FakeTextWindow final : public IGStoryTextWindow {
   bool finishing = false;
   std::vector<std::string> messages;
   std::string text;
+  std::vector<std::pair<int32_t, int32_t>> reveals;  // the pages' own speed and fade
   int reveal_frames = 3;
   int revealing = 0;
   int finishes = 0;
@@ -80,17 +85,23 @@ class FakeTextWindow final : public IGStoryTextWindow {
 // A fade runs for frames frames after it starts.
 class FakeTransition final : public VelaTracked<IGTransition> {
  public:
-  void KeepScreen() override { ++kept; }
+  void KeepScreen() override {
+    ++kept;
+    keeping = true;
+  }
   void StartFade(IGFaderPlugin*, int32_t ms) override {
+    keeping = false;
     fades.push_back(ms);
     remaining = ms > 0 ? frames : 0;
   }
   void EndFade() override { remaining = 0; }
   bool IsFading() override { return remaining > 0; }
+  bool IsScreenKept() override { return keeping; }
   void Frame() {
     if (remaining > 0) --remaining;
   }
   int kept = 0;
+  bool keeping = false;
   int frames = 5;
   int remaining = 0;
   std::vector<int32_t> fades;

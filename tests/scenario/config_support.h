@@ -42,6 +42,7 @@ class FakeTransition final : public VelaTracked<IGTransition> {
   void StartFade(IGFaderPlugin*, int32_t) override {}
   void EndFade() override {}
   bool IsFading() override { return fading; }
+  bool IsScreenKept() override { return false; }
   bool fading = false;
 };
 

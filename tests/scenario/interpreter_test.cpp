@@ -210,7 +210,8 @@ TEST_F(InterpreterTest, MenuChoosesAndBuildsItsNode) {
   PlayStory(Story({Row("2", "", "before"), Row("3", "$menu_begin \"Where?\""), Row("↓", "$menu_item 1, A, a, 0"),
                    Row("↓", "$menu_item 2, B, b"), Row("↓", "$menu_disable 1"), Row("↓", "$menu_end"), Row("", ""),
                    Row("10", "@a"), Row("11", "", "went a"), Row("20", "@b"), Row("21", "", "went b")}));
-  EXPECT_EQ(performer_->pages, (std::vector<std::string>{"before", "went b"}));
+  // The menu stands on a page of its own without text (its window hidden).
+  EXPECT_EQ(performer_->pages, (std::vector<std::string>{"before", "", "went b"}));
   ASSERT_EQ(performer_->menus.size(), 1u);
   IGCDBNode* menu = performer_->menus[0].get();
   EXPECT_EQ(ReadString(menu, "menu_info/title"), "Where?");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input_injection.h"
 #include "presentation/fonts/font_maker.h"
 #include "presentation/text/style_string.h"
 #include "presentation/text/text_sprite_support.h"
@@ -135,11 +136,28 @@ TEST_F(ChoiceMenuTest, AClickWhileOpeningIsNotTaken) {
   EXPECT_EQ(ReadLong(node_.get(), "result/id"), 5);
 }
 
+// A player pressing Return to read faster must not pick an item unseen: no
+// item has the focus until an arrow key (or the pointer) gives it one, and
+// Return before that chooses nothing.
+TEST_F(ChoiceMenuTest, NoItemIsFocusedUntilAnArrowAndReturnAloneChoosesNothing) {
+  REQUIRE_WINDOW();
+  Build({{4, 1}, {5, 1}, {6, 1}});
+  Open();
+  StepFor(1500);
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  Tap(platform::VK_RETURN);
+  StepFor(100);
+  EXPECT_FALSE(menu_->IsDone());
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  for (const auto& entry : menu_->Entries()) EXPECT_EQ(entry.badge->ShownCell(), VelaStateCellSprite::kOff);
+}
+
 TEST_F(ChoiceMenuTest, KeysMoveTheFocusAndConfirm) {
   REQUIRE_WINDOW();
   Build({{4, 1}, {5, 1}, {6, 1}});
   Open();
-  // The keys start from the first item.
+  // The first arrow starts from the first item.
+  Tap(platform::VK_DOWN);
   EXPECT_EQ(root->GetFocus(), menu_->Entries()[0].button.get());
   Tap(platform::VK_DOWN);
   Tap(platform::VK_DOWN);
@@ -149,6 +167,45 @@ TEST_F(ChoiceMenuTest, KeysMoveTheFocusAndConfirm) {
   Step();
   EXPECT_TRUE(menu_->IsDone());
   EXPECT_EQ(ReadLong(node_.get(), "result/id"), 6);
+}
+
+// A gamepad as the keys: A alone chooses nothing, the pad's down starts
+// from the first item, A then chooses the focused one.
+TEST_F(ChoiceMenuTest, AGamepadChoosesOnlyOnceAnItemIsFocused) {
+  REQUIRE_WINDOW();
+  const int pad = platform::AttachVirtualGamepad();
+  if (pad < 0) GTEST_SKIP() << "no virtual gamepads here";
+  Build({{4, 1}, {5, 1}});
+  Open();
+  auto press = [&](uint32_t pad_key) {
+    platform::SetVirtualGamepadButton(pad, pad_key, true);
+    Step();
+    platform::SetVirtualGamepadButton(pad, pad_key, false);
+    Step();
+  };
+  press(platform::kPadA);
+  StepFor(100);
+  EXPECT_FALSE(menu_->IsDone());
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  press(platform::kPadDown);
+  press(platform::kPadDown);
+  EXPECT_EQ(root->GetFocus(), menu_->Entries()[1].button.get());
+  press(platform::kPadA);
+  Step();
+  EXPECT_TRUE(menu_->IsDone());
+  EXPECT_EQ(ReadLong(node_.get(), "result/id"), 5);
+  platform::DetachVirtualGamepad(pad);
+  Step();
+}
+
+TEST_F(ChoiceMenuTest, ThePointerOnAnItemFocusesIt) {
+  REQUIRE_WINDOW();
+  Build({{4, 1}, {5, 1}});
+  Open();
+  const float* pos = menu_->Entries()[1].button->GetPos();
+  PointAt(static_cast<int32_t>(pos[0]) + 100, static_cast<int32_t>(pos[1]) + 20);
+  Step();
+  EXPECT_EQ(root->GetFocus(), menu_->Entries()[1].button.get());
 }
 
 TEST_F(ChoiceMenuTest, NoInputWhenTheOwnerDoesNotAllowIt) {

@@ -12,6 +12,7 @@
 #include "presentation/widgets/basic_button.h"
 #include "scenario/config.h"
 #include "screen_kit/message_window.h"
+#include "screen_kit/text_picture.h"
 #include "screen_kit/yes_no_window.h"
 #include "support/screen_support.h"
 
@@ -198,6 +199,55 @@ TEST_F(DialogTest, AStretchedFrameGrowsAroundItsTextArea) {
   ASSERT_TRUE(window->Text());
   EXPECT_EQ(window->Text()->GetSize(), (VelaSize{280, 100}));
   EXPECT_EQ(window->Text()->GetPos()[0], 10);
+}
+
+// The lines (their characters) of a dialog's text as it was laid out.
+std::vector<std::string> Lines(const VelaTextSprite& sprite) {
+  std::vector<std::string> lines;
+  for (const VelaTextChar& c : sprite.Chars()) {
+    if (!c.IsBody() || (c.flags & kCharLineBreak)) continue;
+    if (c.line >= static_cast<int32_t>(lines.size())) lines.resize(c.line + 1);
+    lines[c.line] += c.code > 0xFF ? std::string{char(c.code >> 8), char(c.code & 0xFF)} : std::string(1, char(c.code));
+  }
+  return lines;
+}
+
+// A question too long for one line is broken into even, centred lines
+// where the line-breaking rules allow, never leaving "か？" alone, and after a
+// sentence where that costs no line; one that fits stays on one line.
+TEST_F(DialogTest, ADialogsTextIsBrokenIntoEvenCentredLines) {
+  constexpr int32_t kMargin = 5;
+  const int32_t width = 14 * 16 + 2 * kMargin;  // fourteen characters
+  ref_ptr<VelaTextSprite> question =
+      VelaLayOutDialogText("タイトルに戻ります。よろしいですか？", VelaDialogFonts(), width, kMargin);
+  ASSERT_TRUE(question);
+  EXPECT_EQ(Lines(*question), (std::vector<std::string>{"タイトルに戻ります。", "よろしいですか？"}));
+  EXPECT_EQ(question->GetSize().width, 10 * 16 + 2 * kMargin);
+  // The shorter line stands in the middle.
+  for (const VelaTextChar& c : question->Chars())
+    if (c.line == 1) {
+      EXPECT_EQ(c.cell.x, kMargin + 16);
+      break;
+    }
+  // Broken after its first sentence rather than in the middle of a word,
+  // even where halves would be more even.
+  ref_ptr<VelaTextSprite> save =
+      VelaLayOutDialogText("クイックセーブします。よろしいですか？", VelaDialogFonts(), width, kMargin);
+  ASSERT_TRUE(save);
+  EXPECT_EQ(Lines(*save), (std::vector<std::string>{"クイックセーブします。", "よろしいですか？"}));
+  ref_ptr<VelaTextSprite> short_one = VelaLayOutDialogText("よろしいですか？", VelaDialogFonts(), width, kMargin);
+  ASSERT_TRUE(short_one);
+  EXPECT_EQ(Lines(*short_one), (std::vector<std::string>{"よろしいですか？"}));
+}
+
+// A notice wider than the screen wraps within it and is read whole.
+TEST_F(DialogTest, ANoticeWrapsToTheScreensWidth) {
+  std::string message;
+  for (int i = 0; i < 8; ++i) message += "セーブデータの行は見つかりませんでした。";
+  ref_ptr<VelaMessageWindow> window(new VelaMessageWindow());
+  ASSERT_TRUE(window->Create(message.c_str()));
+  EXPECT_LE(window->GetSize().width, kVelaDialogScreenWidth);
+  EXPECT_GT(window->GetSize().height, 60 + 16);  // more than one line
 }
 
 TEST_F(DialogTest, ANoticeStaysForItsTimeRunningTheCallbackEveryFrame) {

@@ -45,7 +45,7 @@ TEST(ScreenCatalogue, AScreenNotBuiltIsToldWithItsNoticeAndShowsNothing) {
       {VelaScreenId::kVolume, "設定画面はまだありません2000"},
       {VelaScreenId::kHistory, "履歴画面はまだありません1500"},
       {VelaScreenId::kGallery, "ギャラリーはまだありません2000"},
-      {VelaScreenId::kNameEntry, nullptr},
+      {VelaScreenId::kNameEntry, "名前入力画面はまだありません2000"},
       {VelaScreenId::kSystemMenu, "システムメニューはまだありません2000"},
   };
   for (const Case& c : cases) {

@@ -254,6 +254,40 @@ TEST_F(TitleTest, ClosingTheSubMenuLeavesTheTitleRunning) {
   EXPECT_EQ(RunFor(title.get(), 20), kTitleQuit);
 }
 
+// The arrows always move the focus: after the pointer hovered a button and
+// went on to rest over the logo (which reacts to clicks but takes no
+// keys), they start from the last button focused; with nothing focused, from
+// the first one.
+TEST_F(TitleTest, TheArrowsWorkAfterThePointerHoveredAButtonAndTheLogo) {
+  auto title = Enter(Settings(1));
+  RunFor(title.get(), 300 + 2100);
+  VelaTitleButton* settings = title->Button(kTitleButtonSettings);
+  PointAt(Middle(settings).x, Middle(settings).y);
+  RunFor(title.get(), 40);
+  ASSERT_EQ(root->GetFocus(), settings);
+  PointAt(200, 150);  // over the logo
+  RunFor(title.get(), 40);
+  EXPECT_EQ(root->GetHovered(), title->Logo()->Picture());
+  EXPECT_EQ(root->GetFocus(), settings);
+  Tap(VK_DOWN);
+  RunFor(title.get(), 40);
+  EXPECT_EQ(root->GetFocus(), title->Button(3));
+  Tap(VK_DOWN);
+  RunFor(title.get(), 40);
+  EXPECT_EQ(root->GetFocus(), title->Button(4));
+}
+
+TEST_F(TitleTest, TheArrowsStartFromTheFirstButtonWithNothingFocused) {
+  auto title = Enter(Settings(1));
+  RunFor(title.get(), 300 + 2100);
+  PointAt(200, 150);  // the pointer rests over the logo
+  RunFor(title.get(), 40);
+  EXPECT_EQ(root->GetFocus(), nullptr);
+  Tap(VK_DOWN);
+  RunFor(title.get(), 40);
+  EXPECT_EQ(root->GetFocus(), title->Button(0));
+}
+
 TEST_F(TitleTest, LogoClicksWithinTwoSecondsOfTheLastAreIgnored) {
   auto title = Enter(Settings());
   RunFor(title.get(), 300 + 2100);  // dropped and settled

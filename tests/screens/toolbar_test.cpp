@@ -291,6 +291,22 @@ TEST_F(ToolbarTest, ButtonsAndFunctionKeysAskForTheirRequests) {
   EXPECT_TRUE(Requests().empty());
 }
 
+// Return with the pointer resting on the quick-save button confirms it
+// by key: like F7, it asks before it saves over the last quick save. A
+// click saves at once.
+TEST_F(ToolbarTest, AQuickSaveByKeyAsksFirst) {
+  MakeShown();
+  PointAt(OnButton(kToolbarQuickSave).x, OnButton(kToolbarQuickSave).y);
+  Step();
+  ASSERT_EQ(root->GetFocus(), toolbar_->Button(kToolbarQuickSave));
+  Tap(platform::VK_RETURN);
+  Step();
+  EXPECT_EQ(Requests(), std::vector<std::string>{"qsave need_conf"});
+  Click(OnButton(kToolbarQuickSave).x, OnButton(kToolbarQuickSave).y);
+  Step();
+  EXPECT_EQ(Requests(), std::vector<std::string>{"qsave"});
+}
+
 TEST_F(ToolbarTest, TheStopButtonEndsAutoPlayOrSkipping) {
   MakeShown();
   WriteLong(System(), "avg/auto_play/state", 1);

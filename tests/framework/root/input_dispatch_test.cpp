@@ -156,11 +156,35 @@ TEST_F(DispatchTest, ABarrierHidesEverythingBelowItFromPointerAndKeysAndDropsAFo
   Step();
   EXPECT_EQ(Focus(), nullptr);  // the focus was below the barrier
   PointAt(16, 16);
-  EXPECT_EQ(Focus(), screen.get());  // the barrier itself is hit, not what lies under it
-  PointAt(900, 700);                 // off the screen: nothing hovered, and the focus has no record
+  EXPECT_EQ(root->GetHovered(), screen.get());  // the barrier itself is hit, not what lies under it
+  EXPECT_EQ(Focus(), nullptr);                  // and, taking no keys, it takes no focus
+  PointAt(900, 700);                            // off the screen: nothing hovered
+  EXPECT_EQ(root->GetHovered(), nullptr);
   EXPECT_EQ(Focus(), nullptr);
   Tap(platform::VK_RIGHT);
   EXPECT_EQ(Focus(), top.get());  // the nearest reachable button, not the nearer one below
+}
+
+// A text over the screen takes no keys: the pointer resting on it, moving
+// over every part of it, never gives it the focus, so the keys and the
+// story's own input stay free; a button beside it still takes the focus,
+// and keeps it while the pointer goes on over the text.
+TEST_F(DispatchTest, ThePointerOverASpriteThatTakesNoKeysGivesItNoFocus) {
+  REQUIRE_WINDOW();
+  auto text = Button("text", 100, 400, 600, 150, 0, /*navigable=*/false);
+  auto button = Button("button", 100, 100);
+  Step();
+  for (int32_t y = 405; y < 550; y += 40)
+    for (int32_t x = 105; x < 700; x += 100) {
+      PointAt(x, y);
+      ASSERT_EQ(root->GetHovered(), text.get()) << x << "," << y;
+      EXPECT_EQ(Focus(), nullptr) << x << "," << y;
+    }
+  Tap(platform::VK_DOWN);  // the keys still walk the buttons
+  EXPECT_EQ(Focus(), button.get());
+  PointAt(500, 450);
+  EXPECT_EQ(Focus(), button.get());
+  EXPECT_EQ(FocusLog(), (Log{"button:gained"}));
 }
 
 TEST_F(DispatchTest, WithACaptureThePointerDoesNotMoveTheFocus) {

@@ -11,6 +11,7 @@
 #include "framework/module_api/display.h"
 #include "framework/module_api/draw_target.h"
 #include "framework/module_api/picture.h"
+#include "framework/module_api/picture_sprite.h"
 #include "game/program_classes.h"
 #include "modules/display_dib/display.h"
 #include "platform/clock.h"
@@ -61,6 +62,29 @@ TEST_F(DisplayModule, WithoutAWindowItStillRunsFramesOnItsSurface) {
   EXPECT_NE(shot.get(), surface);
   const uint32_t* pixels = shot->GetPixels();
   EXPECT_TRUE(std::all_of(pixels, pixels + 800 * 600, [](uint32_t p) { return p == 0xFF000000u; }));
+}
+
+// Where nothing covers the screen any more it shows black: a sprite
+// removed (a picture that went missing) leaves none of its pixels behind.
+TEST_F(DisplayModule, WhatNothingCoversAnyMoreIsBlack) {
+  ASSERT_EQ(display->Init(nullptr, 800, 600, 32, false, 800, 600, 32), S_OK);
+  IGRootJob* root = display->GetRootJob();
+  ref_ptr<IGFillSprite> fill = VelaCreate<IGFillSprite>(vela_id::kFillSpriteClass);
+  ASSERT_TRUE(fill);
+  fill->SetColor(255, 255, 255, 255);
+  fill->SetSize(200, 100);
+  fill->SetPos(100, 100, 0);
+  root->AddChild(fill.get(), 0);
+  display->Update(1);
+  IGBg* surface = display->GetRenderer()->GetSurface();
+  auto pixel = [surface](int32_t x, int32_t y) {
+    return surface->GetPixels()[y * surface->GetPitch() / 4 + x] & 0xFFFFFF;
+  };
+  ASSERT_EQ(pixel(150, 150), 0xFFFFFFu);
+  fill->Remove();
+  display->Update(1);
+  EXPECT_EQ(pixel(150, 150), 0u);
+  EXPECT_EQ(pixel(299, 199), 0u);
 }
 
 TEST_F(DisplayModule, ModeChangesAreRecorded) {
@@ -163,6 +187,39 @@ TEST_F(DisplayModule, OpensTheScreenInAWindow) {
   for (int i = 0; i < 3; ++i) display->Update(1);
   display->SetScreenRect(VelaRect{4, -4, 804, 596});  // a shake
   display->Update(1);
+  display->Shutdown();
+  platform::DestroyNativeWindow(window);
+}
+
+// Full screen on and off, twice, on the display the test runs on (under
+// Xvfb: a desktop without a window manager): the window really covers the
+// display each time, and the frame is drawn for that size (the pointer
+// maps through it); back in the window, the window is as it was.
+TEST_F(DisplayModule, FullScreenOnAndOffFollowsTheWindowsRealSize) {
+  platform::NativeWindow window = platform::CreateNativeWindow("test", 0, 0, 800, 600, false);
+  if (!window) GTEST_SKIP() << "no video driver";
+  if (platform::IsHeadless()) {
+    platform::DestroyNativeWindow(window);
+    GTEST_SKIP() << "no window system";
+  }
+  ASSERT_EQ(display->Init(window, 800, 600, 32, false, 800, 600, 32), S_OK);
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(display->ChangeMode(800, 600, 32, true), S_OK) << round;
+    display->Update(1);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, bounds.w) << round;
+    EXPECT_EQ(h, bounds.h) << round;
+    EXPECT_EQ(display->WindowToGame({bounds.w / 2, bounds.h / 2}), (VelaPoint{400, 300})) << round;
+    ASSERT_EQ(display->ChangeMode(800, 600, 32, false), S_OK) << round;
+    display->Update(1);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 800) << round;
+    EXPECT_EQ(h, 600) << round;
+    EXPECT_EQ(display->WindowToGame({400, 300}), (VelaPoint{400, 300})) << round;
+  }
   display->Shutdown();
   platform::DestroyNativeWindow(window);
 }
