@@ -127,7 +127,7 @@ VelaResult VelaGameApp::Setup() {
       return services_->StartStory(*engine_, screens_,
                                    [this](VelaScenario& engine) { RegisterSystemRequests(engine); });
     };
-    VelaRegisterScreens(screens_, *engine_, story_runs, {identity_.first_name, identity_.last_name});
+    VelaRegisterScreens(screens_, *engine_, story_runs, identity_);
   }
 
   ref_ptr<IGCDBNode> system = vela_cdb::NewTree();

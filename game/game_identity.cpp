@@ -77,6 +77,8 @@ VelaGameIdentity VelaReadGameIdentity(const std::string& config_path, const std:
     if (vela_ascii::EqualsNoCase(key, "credits")) identity.credits_file = value;
     if (vela_ascii::EqualsNoCase(key, "thanks")) identity.thanks = value;
     if (vela_ascii::EqualsNoCase(key, "thanks_again")) identity.thanks_again = value;
+    if (vela_ascii::EqualsNoCase(key, "reserved_first_names")) identity.reserved_names.given = SplitList(value);
+    if (vela_ascii::EqualsNoCase(key, "reserved_last_names")) identity.reserved_names.family = SplitList(value);
   }
   if (identity.title.empty()) identity.title = ProgramText(LastComponent(folder_name));
   if (identity.title.empty()) identity.title = "Vela";

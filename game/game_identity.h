@@ -21,6 +21,9 @@
 //   thanks=...  thanks_again=...
 //                               the roll's last line, for a first ending and
 //                               for a player who has seen one before
+//   reserved_first_names=七海,ななみ,...  reserved_last_names=汐見,...
+//                               names the protagonist may not take, anywhere
+//                               in his own (default: none)
 //
 // Values may be written in UTF-8 or Shift-JIS; the program keeps Shift-JIS.
 // Nothing of any one game is built into the program.
@@ -29,6 +32,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "screens/name_rules.h"
 
 // The longest identification a save file holds.
 inline constexpr size_t kVelaIdentificationLimit = 255;
@@ -49,6 +54,7 @@ struct VelaGameIdentity {
   std::string credits_file;
   std::string thanks = "遊んでくれて、ありがとう";
   std::string thanks_again = "また来てくれて、ありがとう";
+  VelaReservedNames reserved_names;
 
   // The window's caption: the title and the version ("title(Ver.1.00)").
   std::string Caption() const;

@@ -8,6 +8,7 @@
 #include "screens/config_screen.h"
 #include "screens/gallery.h"
 #include "screens/history_screen.h"
+#include "screens/name_entry.h"
 #include "screens/save_screen.h"
 #include "screens/system_menu.h"
 #include "storage/classes.h"
@@ -22,7 +23,8 @@ void VelaRegisterProgramClasses(IGInterfaceMng& manager) {
 // the part of the engine it works on. A screen not registered here is not
 // offered, and asking for it tells the player it is not built yet.
 void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine, VelaStoryRunMaker story_runs,
-                         VelaHeroName hero_defaults) {
+                         const VelaGameIdentity& identity) {
+  const VelaHeroName hero_defaults{identity.first_name, identity.last_name};
   screens.Register(VelaScreenId::kSystemMenu, [&screens, &engine](const VelaScreenCall& call) {
     VelaRunSystemMenu(call.host, engine.Requests(), engine, screens.Available());
     return VelaScreenOutcome::kClosed;
@@ -55,5 +57,8 @@ void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine, Vel
   screens.Register(VelaScreenId::kGallery, [&engine, story_runs, hero_defaults](const VelaScreenCall& call) {
     VelaGalleryStoryReplay replay(engine, story_runs, hero_defaults);
     return VelaShowGallery(call.host, {engine.GetTableCDB(), engine.GetGlobalCDB(), &replay});
+  });
+  screens.Register(VelaScreenId::kNameEntry, [&engine, reserved = identity.reserved_names](const VelaScreenCall& call) {
+    return VelaRunNameEntry(call.host, engine, reserved);
   });
 }

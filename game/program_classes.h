@@ -4,8 +4,8 @@
 // bound to the part of the engine it works on.
 #pragma once
 
+#include "game/game_identity.h"
 #include "game/game_services.h"
-#include "screens/gallery_replay.h"
 #include "screens/screen_catalogue.h"
 
 class IGInterfaceMng;
@@ -15,7 +15,8 @@ void VelaRegisterProgramClasses(IGInterfaceMng& manager);
 
 // Registers every screen the game has with the catalogue. The engine must
 // outlive the catalogue's use of the screens; story_runs makes the story
-// runs of the gallery's replays (none: its scenes are listed, not played),
-// whose hero has the game's default names when none was ever entered.
+// runs of the gallery's replays (none: its scenes are listed, not played);
+// the identity gives the hero's default names for the replays and the names
+// the name entry refuses.
 void VelaRegisterScreens(VelaScreenCatalogue& screens, VelaScenario& engine, VelaStoryRunMaker story_runs = {},
-                         VelaHeroName hero_defaults = {});
+                         const VelaGameIdentity& identity = {});

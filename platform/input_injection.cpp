@@ -64,6 +64,26 @@ void InjectKey(NativeWindow window, uint32_t virtual_key, bool down) {
   SDL_PushEvent(&event);
 }
 
+void InjectText(NativeWindow window, const char* utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = WindowId(window);
+  SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+  SDL_PushEvent(&event);
+}
+
+void InjectTextEditing(NativeWindow window, const char* utf8, int cursor) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  event.edit.windowID = WindowId(window);
+  SDL_strlcpy(event.edit.text, utf8, sizeof event.edit.text);
+  event.edit.start = cursor;
+  event.edit.length = 0;
+  SDL_PushEvent(&event);
+}
+
+void SetClipboardText(const char* utf8) { SDL_SetClipboardText(utf8); }
+
 void InjectPointerMove(NativeWindow window, int32_t x, int32_t y) {
   SDL_Event event{};
   event.type = SDL_MOUSEMOTION;

@@ -20,6 +20,14 @@ void InjectPointerButton(NativeWindow window, int button, bool down, int32_t x, 
 // The wheel turns by whole notches (positive forward).
 void InjectWheel(NativeWindow window, int notches);
 
+// Text committed by the keyboard or an input method (UTF-8).
+void InjectText(NativeWindow window, const char* utf8);
+// The input method's composition (UTF-8; empty: composing ended) with its
+// cursor in characters.
+void InjectTextEditing(NativeWindow window, const char* utf8, int cursor);
+// The clipboard's text (UTF-8).
+void SetClipboardText(const char* utf8);
+
 // Plugs in a virtual gamepad; its index for the calls below, or -1.
 int AttachVirtualGamepad();
 void DetachVirtualGamepad(int pad);

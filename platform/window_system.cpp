@@ -175,6 +175,9 @@ bool InitVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   g_user_event = SDL_RegisterEvents(1);
+  // SDL starts with text input on; an input method would then take the
+  // story's keys. The game's fields turn it on while they take text.
+  SDL_StopTextInput();
   g_video = true;
   return true;
 }
@@ -309,6 +312,7 @@ bool PeekMessage(Message* message) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     NoteInputEvent(event);
+    NoteTextEvent(event);
     if (Translate(event, message)) return true;
   }
   return false;

@@ -108,3 +108,13 @@ class MarkupReader {
 }  // namespace
 
 VelaMarkupParse VelaParseMarkup(std::string_view markup) { return MarkupReader(markup).Read(); }
+
+std::string VelaMarkupLiteral(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (VelaTextScanner scan(text); !scan.AtEnd();) {
+    out += '\\';
+    scan.TakeChar(&out);
+  }
+  return out;
+}

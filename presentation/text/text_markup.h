@@ -31,3 +31,7 @@ struct VelaMarkupParse {
 };
 
 VelaMarkupParse VelaParseMarkup(std::string_view markup);
+
+// The text as markup that shows it as it is: every character escaped, so
+// that "<", "＜" and "\" in text from outside (a player's name) open no tag.
+std::string VelaMarkupLiteral(std::string_view text);

@@ -119,6 +119,18 @@ TEST(GameIdentity, AnIdentificationFitsASaveFileAndIsNeverCutInsideACharacter) {
   EXPECT_EQ(identity.identification.substr(identity.identification.size() - 2), "星");
 }
 
+// The names the name entry refuses are the game's: lists in [game], none
+// without them.
+TEST(GameIdentity, TheReservedNamesAreTheGamesLists) {
+  vela_test::TempFolder folder;
+  const std::string path = folder.File("config.cfg");
+  EXPECT_TRUE(VelaReadGameIdentity(path, "x").reserved_names.given.empty());
+  std::ofstream(path, std::ios::binary) << "[game]\nreserved_first_names=七海, ななみ,,湊\nreserved_last_names=汐見\n";
+  const VelaGameIdentity identity = VelaReadGameIdentity(path, "x");
+  EXPECT_EQ(identity.reserved_names.given, (std::vector<std::string>{"七海", "ななみ", "湊"}));
+  EXPECT_EQ(identity.reserved_names.family, (std::vector<std::string>{"汐見"}));
+}
+
 // ---- the flow by the identity -------------------------------------------------------
 
 TEST_F(FlowTest, ANewGameStartsAtTheGamesLabelWithItsNames) {
