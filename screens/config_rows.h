@@ -45,7 +45,7 @@ class VelaConfigRow : public VelaSprite {
   // A list above everything else of the window.
   static constexpr int32_t kListPriority = 100;
 
-  // A row of the kind the spec says; null for a kind without a row.
+  // A row of the kind its description names; null for a kind without a row.
   static ref_ptr<VelaConfigRow> Make(const VelaConfigRowSpec& spec, const VelaConfigLayout& layout,
                                      const VelaConfigRowContext& context);
 
