@@ -184,6 +184,11 @@ int main(int argc, char** argv) {
   if (int code = ParseArguments(argc, argv, &folder, &author, &pad_script)) return code < 0 ? 0 : code;
   // The script is named from where the program was started.
   if (!pad_script.empty() && pad_script[0] != '/') pad_script = platform::CurrentFolder() + "/" + pad_script;
+  // A wrong script is told at once, before the game starts.
+  if (std::string error; !pad_script.empty() && !PadScript::Check(pad_script, &error)) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+    return 2;
+  }
   std::string error;
   if (!folder.empty() && !platform::ChangeFolder(folder, &error)) {
     std::fprintf(stderr, "%s: cannot enter the game folder '%s': %s\n", argv[0], folder.c_str(), error.c_str());
